@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <unicode/plurrule.h>
+
+#include <memory>
+
+namespace brevalo {
+
+// The text catalogue: one implementation per language, each with every entry, so that
+// an entry forgotten in one language is a compile error rather than a blank on screen.
+class Traductions {
+public:
+    virtual ~Traductions();
+    Traductions(const Traductions&) = delete;
+    Traductions& operator=(const Traductions&) = delete;
+
+    // Canonical language code of the catalogue ("fr", "es", "en"); chooses the plural rules.
+    const QString localeName;
+
+    // Shop link
+    virtual QString urlBoutiqueNonConfiguree() const = 0;
+    virtual QString urlBoutiqueInvalide() const = 0;
+    virtual QString cleNonConfiguree() const = 0;
+    virtual QString boutiqueDelaiDepasse() const = 0;
+    virtual QString apiInjoignable(const QString& detail) const = 0;
+    virtual QString erreurCertificat() const = 0;
+    virtual QString cleInvalide() const = 0;
+    virtual QString reponseNonJson() const = 0;
+    virtual QString apiErreurHttp(int code) const = 0;
+    virtual QString reponseInattendue() const = 0;
+    virtual QString marquageImpossible() const = 0;
+    virtual QString changementEtatRefuse() const = 0;
+    virtual QString envoiEmailEchoue() const = 0;
+    virtual QString ouvertureRefusee() const = 0;
+
+    // Printer configuration
+    virtual QString connexionBluetooth() const = 0;
+    virtual QString connexionReseau() const = 0;
+    virtual QString connexionWindows() const = 0;
+    virtual QString langageStar() const = 0;
+    virtual QString langageEscPos() const = 0;
+    virtual QString piloteWindows() const = 0;
+
+    // Dashboard: the noun after the order count, with its leading space
+    virtual QString totalSuffixe(qint64 count) const = 0;
+
+protected:
+    explicit Traductions(QString canonicalCode);
+
+    // The singular text when the language's plural rules give "one" for count, else the plural.
+    QString pluriel(qint64 count, const QString& singular, const QString& plural) const;
+
+private:
+    std::unique_ptr<icu::PluralRules> m_pluralRules;
+};
+
+// The catalogue of a supported language code ("fr", "es", "en"); throws std::invalid_argument
+// for any other code.
+const Traductions& lookupTraductions(const QString& languageCode);
+
+} // namespace brevalo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "l10n/traductions.h"
+
+namespace brevalo {
+class TraductionsEn final : public Traductions {
+public:
+    TraductionsEn() : Traductions(QStringLiteral("en")) {}
+
+    // Shop link
+    QString urlBoutiqueNonConfiguree() const override { return QStringLiteral("Shop URL not configured"); }
+    QString urlBoutiqueInvalide() const override { return QStringLiteral("Invalid shop URL"); }
+    QString cleNonConfiguree() const override { return QStringLiteral("Security key not configured"); }
+    QString boutiqueDelaiDepasse() const override { return QStringLiteral("The shop is not responding (timed out)"); }
+    QString apiInjoignable(const QString& detail) const override { return QStringLiteral("Shop unreachable: %1").arg(detail); }
+    QString erreurCertificat() const override { return QStringLiteral("HTTPS certificate error"); }
+    QString cleInvalide() const override { return QStringLiteral("Invalid security key"); }
+    QString reponseNonJson() const override { return QStringLiteral("Unexpected reply from the shop (wrong shop URL?)"); }
+    QString apiErreurHttp(int code) const override { return QStringLiteral("HTTP error %1 from the shop").arg(code); }
+    QString reponseInattendue() const override { return QStringLiteral("Unexpected reply from the shop"); }
+    QString marquageImpossible() const override { return QStringLiteral("Cannot mark the order as printed"); }
+    QString changementEtatRefuse() const override { return QStringLiteral("Status change refused"); }
+    QString envoiEmailEchoue() const override { return QStringLiteral("Sending the email failed"); }
+    QString ouvertureRefusee() const override { return QStringLiteral("Cannot change whether orders are open"); }
+
+    // Printer configuration
+    QString connexionBluetooth() const override { return QStringLiteral("Bluetooth"); }
+    QString connexionReseau() const override { return QStringLiteral("Network"); }
+    QString connexionWindows() const override { return QStringLiteral("Installed on this PC"); }
+    QString langageStar() const override { return QStringLiteral("STAR (TSP100…)"); }
+    QString langageEscPos() const override { return QStringLiteral("Epson and compatible (ESC/POS)"); }
+    QString piloteWindows() const override { return QStringLiteral("Windows driver"); }
+
+    // Dashboard
+    QString totalSuffixe(qint64 count) const override
+    {
+        return pluriel(count, QStringLiteral(" order"), QStringLiteral(" orders"));
+    }
+};
+
+} // namespace brevalo

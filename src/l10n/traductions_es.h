@@ -1,0 +1,41 @@
+#pragma once
+
+#include "l10n/traductions.h"
+
+namespace brevalo {
+class TraductionsEs final : public Traductions {
+public:
+    TraductionsEs() : Traductions(QStringLiteral("es")) {}
+
+    // Shop link
+    QString urlBoutiqueNonConfiguree() const override { return QStringLiteral("URL de la tienda no configurada"); }
+    QString urlBoutiqueInvalide() const override { return QStringLiteral("URL de la tienda no válida"); }
+    QString cleNonConfiguree() const override { return QStringLiteral("Clave de seguridad no configurada"); }
+    QString boutiqueDelaiDepasse() const override { return QStringLiteral("La tienda no responde (tiempo de espera agotado)"); }
+    QString apiInjoignable(const QString& detail) const override { return QStringLiteral("Tienda inaccesible: %1").arg(detail); }
+    QString erreurCertificat() const override { return QStringLiteral("Error de certificado HTTPS"); }
+    QString cleInvalide() const override { return QStringLiteral("Clave de seguridad no válida"); }
+    QString reponseNonJson() const override { return QStringLiteral("Respuesta inesperada de la tienda (¿URL de la tienda incorrecta?)"); }
+    QString apiErreurHttp(int code) const override { return QStringLiteral("Error HTTP %1 de la tienda").arg(code); }
+    QString reponseInattendue() const override { return QStringLiteral("Respuesta inesperada de la tienda"); }
+    QString marquageImpossible() const override { return QStringLiteral("No se puede marcar el pedido como impreso"); }
+    QString changementEtatRefuse() const override { return QStringLiteral("Cambio de estado rechazado"); }
+    QString envoiEmailEchoue() const override { return QStringLiteral("No se ha podido enviar el correo"); }
+    QString ouvertureRefusee() const override { return QStringLiteral("No se puede modificar la apertura de los pedidos"); }
+
+    // Printer configuration
+    QString connexionBluetooth() const override { return QStringLiteral("Bluetooth"); }
+    QString connexionReseau() const override { return QStringLiteral("Red"); }
+    QString connexionWindows() const override { return QStringLiteral("Instalada en este PC"); }
+    QString langageStar() const override { return QStringLiteral("STAR (TSP100…)"); }
+    QString langageEscPos() const override { return QStringLiteral("Epson y compatibles (ESC/POS)"); }
+    QString piloteWindows() const override { return QStringLiteral("controlador de Windows"); }
+
+    // Dashboard
+    QString totalSuffixe(qint64 count) const override
+    {
+        return pluriel(count, QStringLiteral(" pedido"), QStringLiteral(" pedidos"));
+    }
+};
+
+} // namespace brevalo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "l10n/traductions.h"
+
+namespace brevalo {
+class TraductionsFr final : public Traductions {
+public:
+    TraductionsFr() : Traductions(QStringLiteral("fr")) {}
+
+    // Shop link
+    QString urlBoutiqueNonConfiguree() const override { return QStringLiteral("URL de la boutique non configurée"); }
+    QString urlBoutiqueInvalide() const override { return QStringLiteral("URL de la boutique invalide"); }
+    QString cleNonConfiguree() const override { return QStringLiteral("Clé de sécurité non configurée"); }
+    QString boutiqueDelaiDepasse() const override { return QStringLiteral("La boutique ne répond pas (délai dépassé)"); }
+    QString apiInjoignable(const QString& detail) const override { return QStringLiteral("Boutique injoignable : %1").arg(detail); }
+    QString erreurCertificat() const override { return QStringLiteral("Erreur de certificat HTTPS"); }
+    QString cleInvalide() const override { return QStringLiteral("Clé de sécurité invalide"); }
+    QString reponseNonJson() const override { return QStringLiteral("Réponse inattendue de la boutique (URL de la boutique incorrecte ?)"); }
+    QString apiErreurHttp(int code) const override { return QStringLiteral("Erreur HTTP %1 de la boutique").arg(code); }
+    QString reponseInattendue() const override { return QStringLiteral("Réponse inattendue de la boutique"); }
+    QString marquageImpossible() const override { return QStringLiteral("Impossible de marquer la commande comme imprimée"); }
+    QString changementEtatRefuse() const override { return QStringLiteral("Changement d'état refusé"); }
+    QString envoiEmailEchoue() const override { return QStringLiteral("Échec de l'envoi de l'email"); }
+    QString ouvertureRefusee() const override { return QStringLiteral("Impossible de modifier l'ouverture des commandes"); }
+
+    // Printer configuration
+    QString connexionBluetooth() const override { return QStringLiteral("Bluetooth"); }
+    QString connexionReseau() const override { return QStringLiteral("Réseau"); }
+    QString connexionWindows() const override { return QStringLiteral("Installée sur ce PC"); }
+    QString langageStar() const override { return QStringLiteral("STAR (TSP100…)"); }
+    QString langageEscPos() const override { return QStringLiteral("Epson et compatibles (ESC/POS)"); }
+    QString piloteWindows() const override { return QStringLiteral("pilote Windows"); }
+
+    // Dashboard
+    QString totalSuffixe(qint64 count) const override
+    {
+        return pluriel(count, QStringLiteral(" commande"), QStringLiteral(" commandes"));
+    }
+};
+
+} // namespace brevalo
