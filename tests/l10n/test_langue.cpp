@@ -1,0 +1,151 @@
+#include "services/langue.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unicode/locid.h>
+
+using brevalo::Langue;
+
+class TestLangue : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_configHome;
+    icu::Locale m_deviceLocale = icu::Locale::getDefault();
+
+    static void setDeviceLocale(const char* name)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(name), status);
+        QVERIFY(U_SUCCESS(status));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_configHome.isValid());
+        qputenv("XDG_CONFIG_HOME", m_configHome.path().toUtf8());
+        QCoreApplication::setOrganizationName(QStringLiteral("Talvenor"));
+        QCoreApplication::setApplicationName(QStringLiteral("Brevalo"));
+    }
+
+    void cleanup()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(m_deviceLocale, status);
+        QSettings().clear();
+        Langue::appliquer(QStringLiteral("en"));
+    }
+
+    void startsInSavedOrDeviceLanguage_data()
+    {
+        QTest::addColumn<QVariant>("saved");
+        QTest::addColumn<QByteArray>("device");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("saved code wins over device") << QVariant("es") << QByteArray("de_DE") << "es";
+        QTest::newRow("saved language name") << QVariant("Español") << QByteArray("fr_FR") << "es";
+        QTest::newRow("saved French name") << QVariant("Français") << QByteArray("en_US") << "fr";
+        QTest::newRow("unsupported saved code, German device") << QVariant("de") << QByteArray("de_DE") << "en";
+        QTest::newRow("nothing saved, German device") << QVariant() << QByteArray("de_DE") << "en";
+        QTest::newRow("nothing saved, French device") << QVariant() << QByteArray("fr_CA") << "fr";
+        QTest::newRow("empty saved, Spanish device") << QVariant("") << QByteArray("es_419") << "es";
+        QTest::newRow("saved code in capitals is not a code") << QVariant("FR") << QByteArray("es_ES") << "es";
+        QTest::newRow("obsolete device code") << QVariant() << QByteArray("iw_IL") << "en";
+    }
+
+    void startsInSavedOrDeviceLanguage()
+    {
+        QFETCH(QVariant, saved);
+        QFETCH(QByteArray, device);
+        QFETCH(QString, expected);
+
+        setDeviceLocale(device.constData());
+        if (saved.isValid())
+            QSettings().setValue(QStringLiteral("language"), saved);
+
+        Langue::charger();
+
+        QCOMPARE(Langue::textes().localeName, expected);
+        QCOMPARE(Langue::courante().name().left(2), expected);
+    }
+
+    void obsoleteCodesAreReplacedBeforeComparison_data()
+    {
+        QTest::addColumn<QString>("localeName");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("Hebrew") << "iw_IL" << "he";
+        QTest::newRow("Indonesian") << "in_ID" << "id";
+        QTest::newRow("current code kept") << "fr_FR" << "fr";
+        QTest::newRow("upper case") << "ES" << "es";
+    }
+
+    void obsoleteCodesAreReplacedBeforeComparison()
+    {
+        QFETCH(QString, localeName);
+        QFETCH(QString, expected);
+        QCOMPARE(Langue::codeCanonique(localeName), expected);
+    }
+
+    void appliquerNotifiesOnlyRealChanges()
+    {
+        QSignalSpy changes(&Langue::notifications(), &Langue::couranteChanged);
+
+        Langue::appliquer(QStringLiteral("fr"));
+        Langue::appliquer(QStringLiteral("fr"));
+        Langue::appliquer(QStringLiteral("xx"));
+
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(changes.at(0).at(0).toLocale().language(), QLocale::French);
+        QCOMPARE(changes.at(1).at(0).toLocale().language(), QLocale::English);
+        QCOMPARE(Langue::textes().urlBoutiqueInvalide(), QStringLiteral("Invalid shop URL"));
+    }
+
+    void enregistrerSavesTheCodeAsGiven()
+    {
+        Langue::enregistrer(QStringLiteral("es"));
+        QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("es"));
+        QCOMPARE(Langue::textes().connexionReseau(), QStringLiteral("Red"));
+
+        Langue::enregistrer(QStringLiteral("de"));
+        QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("de"));
+        QCOMPARE(Langue::textes().localeName, QStringLiteral("en"));
+    }
+
+    void pluralFollowsTheLanguageRules_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("fr 0") << "fr" << qint64(0) << " commande";
+        QTest::newRow("fr 1") << "fr" << qint64(1) << " commande";
+        QTest::newRow("fr 2") << "fr" << qint64(2) << " commandes";
+        QTest::newRow("es 0") << "es" << qint64(0) << " pedidos";
+        QTest::newRow("es 1") << "es" << qint64(1) << " pedido";
+        QTest::newRow("es 2") << "es" << qint64(2) << " pedidos";
+        QTest::newRow("en 0") << "en" << qint64(0) << " orders";
+        QTest::newRow("en 1") << "en" << qint64(1) << " order";
+        QTest::newRow("en 2") << "en" << qint64(2) << " orders";
+        QTest::newRow("fr million uses the other form") << "fr" << qint64(1000000) << " commandes";
+    }
+
+    void pluralFollowsTheLanguageRules()
+    {
+        QFETCH(QString, code);
+        QFETCH(qint64, count);
+        QFETCH(QString, expected);
+        QCOMPARE(brevalo::lookupTraductions(code).totalSuffixe(count), expected);
+    }
+
+    void unsupportedCatalogueIsRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, brevalo::lookupTraductions(QStringLiteral("de")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLangue)
+#include "test_langue.moc"
