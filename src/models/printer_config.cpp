@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QLatin1String>
 #include <QStringList>
+#include <utility>
 
 namespace brevalo {
 namespace {

@@ -24,8 +24,13 @@ std::optional<PrinterConfig> _readCurrentLayout(const QSettings& preferences) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qWarning().noquote() << "Printer configuration unreadable in" << preferences.fileName() << "("
-                             << text.size() << "bytes), trying the older keys";
+        const QString reason = error.error != QJsonParseError::NoError ? error.errorString()
+                                                                       : QStringLiteral("not a JSON object");
+        qWarning().noquote() << QStringLiteral("Printer configuration unreadable in %1 (%2 bytes, %3), "
+                                               "trying the older keys")
+                                    .arg(preferences.fileName())
+                                    .arg(text.size())
+                                    .arg(reason);
         return std::nullopt;
     }
     PrinterConfig config = PrinterConfig::fromJson(document.object());
