@@ -42,6 +42,7 @@ public:
     virtual QString langageStar() const = 0;
     virtual QString langageEscPos() const = 0;
     virtual QString piloteWindows() const = 0;
+    virtual QString enregistrementImprimanteImpossible(const QString& emplacement) const = 0;
 
     // Dashboard: the noun after the order count, with its leading space
     virtual QString totalSuffixe(qint64 count) const = 0;

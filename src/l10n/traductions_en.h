@@ -30,6 +30,10 @@ public:
     QString langageStar() const override { return QStringLiteral("STAR (TSP100…)"); }
     QString langageEscPos() const override { return QStringLiteral("Epson and compatible (ESC/POS)"); }
     QString piloteWindows() const override { return QStringLiteral("Windows driver"); }
+    QString enregistrementImprimanteImpossible(const QString& emplacement) const override
+    {
+        return QStringLiteral("Could not save the printer in the preferences (%1)").arg(emplacement);
+    }
 
     // Dashboard
     QString totalSuffixe(qint64 count) const override

@@ -30,6 +30,10 @@ public:
     QString langageStar() const override { return QStringLiteral("STAR (TSP100…)"); }
     QString langageEscPos() const override { return QStringLiteral("Epson y compatibles (ESC/POS)"); }
     QString piloteWindows() const override { return QStringLiteral("controlador de Windows"); }
+    QString enregistrementImprimanteImpossible(const QString& emplacement) const override
+    {
+        return QStringLiteral("No se pudo guardar la impresora en las preferencias (%1)").arg(emplacement);
+    }
 
     // Dashboard
     QString totalSuffixe(qint64 count) const override

@@ -30,6 +30,10 @@ public:
     QString langageStar() const override { return QStringLiteral("STAR (TSP100…)"); }
     QString langageEscPos() const override { return QStringLiteral("Epson et compatibles (ESC/POS)"); }
     QString piloteWindows() const override { return QStringLiteral("pilote Windows"); }
+    QString enregistrementImprimanteImpossible(const QString& emplacement) const override
+    {
+        return QStringLiteral("Impossible d'enregistrer l'imprimante dans les préférences (%1)").arg(emplacement);
+    }
 
     // Dashboard
     QString totalSuffixe(qint64 count) const override

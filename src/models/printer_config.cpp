@@ -1,0 +1,210 @@
+#include "models/printer_config.h"
+
+#include "services/langue.h"
+
+#include <array>
+#include <limits>
+#include <QCborValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QStringList>
+#include <utility>
+
+namespace brevalo {
+namespace {
+
+const QString kConnectionKey = QStringLiteral("connection");
+const QString kNameKey = QStringLiteral("name");
+const QString kAddressKey = QStringLiteral("address");
+const QString kPortKey = QStringLiteral("port");
+const QString kLanguageKey = QStringLiteral("language");
+const QString kPaperKey = QStringLiteral("paper_mm");
+const QString kWindowsModeKey = QStringLiteral("windows_mode");
+
+// The order in which the stored text lists the keys.
+const std::array<QString, 7> kKeyOrder{kConnectionKey, kNameKey,  kAddressKey,    kPortKey,
+                                       kLanguageKey,   kPaperKey, kWindowsModeKey};
+
+constexpr int kNarrowPaperMm = 58;
+constexpr int kWidePaperMm = 80;
+
+template <typename E> struct Named {
+    E value;
+    QLatin1String name;
+};
+
+// Each table lists the values in their fixed order: reading takes the first match.
+constexpr std::array<Named<PrinterConnection>, 3> kConnectionNames{{
+    {PrinterConnection::bluetooth, QLatin1String("bluetooth")},
+    {PrinterConnection::network, QLatin1String("network")},
+    {PrinterConnection::windows, QLatin1String("windows")},
+}};
+constexpr std::array<Named<PrinterLanguage>, 2> kLanguageNames{{
+    {PrinterLanguage::starGraphic, QLatin1String("starGraphic")},
+    {PrinterLanguage::escPos, QLatin1String("escPos")},
+}};
+constexpr std::array<Named<WindowsPrintMode>, 2> kWindowsModeNames{{
+    {WindowsPrintMode::raw, QLatin1String("raw")},
+    {WindowsPrintMode::driver, QLatin1String("driver")},
+}};
+
+const auto& namesOf(PrinterConnection) {
+    return kConnectionNames;
+}
+const auto& namesOf(PrinterLanguage) {
+    return kLanguageNames;
+}
+const auto& namesOf(WindowsPrintMode) {
+    return kWindowsModeNames;
+}
+
+template <typename E> QString _valueName(E value) {
+    for (const auto& entry : namesOf(value)) {
+        if (entry.value == value)
+            return entry.name;
+    }
+    return {};
+}
+
+// The value whose name is the stored text; anything else (missing, not text, unknown name)
+// gives the fallback so that one odd field does not discard a whole configuration.
+template <typename E> E _enum(const QJsonValue& stored, E fallback) {
+    if (!stored.isString())
+        return fallback;
+    const QString text = stored.toString();
+    for (const auto& entry : namesOf(fallback)) {
+        if (text == entry.name)
+            return entry.value;
+    }
+    return fallback;
+}
+
+// A JSON value as one compact JSON text, escaping included.
+QByteArray encoded(const QJsonValue& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QString _text(const QJsonValue& stored) {
+    if (stored.isUndefined() || stored.isNull())
+        return {};
+    if (stored.isString())
+        return stored.toString();
+    return QString::fromUtf8(encoded(stored));
+}
+
+// Qt keeps a JSON number with no fractional part as an integer; only those count as a port.
+// An integer too large for the port field falls back too instead of being truncated.
+int _port(const QJsonValue& stored) {
+    const QCborValue number = QCborValue::fromJsonValue(stored);
+    if (!number.isInteger())
+        return PrinterConfig::kDefaultPort;
+    const qint64 port = number.toInteger();
+    if (port < std::numeric_limits<int>::min() || port > std::numeric_limits<int>::max())
+        return PrinterConfig::kDefaultPort;
+    return static_cast<int>(port);
+}
+
+int _paperMm(const QJsonValue& stored) {
+    return stored.isDouble() && stored.toDouble() == kNarrowPaperMm ? kNarrowPaperMm : kWidePaperMm;
+}
+
+} // namespace
+
+QString label(PrinterConnection connection) {
+    const Traductions& textes = Langue::textes();
+    switch (connection) {
+    case PrinterConnection::bluetooth:
+        return textes.connexionBluetooth();
+    case PrinterConnection::network:
+        return textes.connexionReseau();
+    case PrinterConnection::windows:
+        return textes.connexionWindows();
+    }
+    return {};
+}
+
+QString label(PrinterLanguage language) {
+    const Traductions& textes = Langue::textes();
+    switch (language) {
+    case PrinterLanguage::starGraphic:
+        return textes.langageStar();
+    case PrinterLanguage::escPos:
+        return textes.langageEscPos();
+    }
+    return {};
+}
+
+PrinterConfig::PrinterConfig(PrinterConnection connection, QString name, QString address, int port,
+                             PrinterLanguage language, int paperMm, WindowsPrintMode windowsMode)
+    : m_connection(connection)
+    , m_name(std::move(name))
+    , m_address(std::move(address))
+    , m_port(port)
+    , m_language(language)
+    , m_paperMm(paperMm)
+    , m_windowsMode(windowsMode) {}
+
+PrinterConfig PrinterConfig::fromJson(const QJsonObject& json) {
+    return PrinterConfig(
+        _enum(json.value(kConnectionKey), PrinterConnection::bluetooth), _text(json.value(kNameKey)),
+        _text(json.value(kAddressKey)), _port(json.value(kPortKey)),
+        _enum(json.value(kLanguageKey), PrinterLanguage::escPos), _paperMm(json.value(kPaperKey)),
+        _enum(json.value(kWindowsModeKey), WindowsPrintMode::raw));
+}
+
+QJsonObject PrinterConfig::toJson() const {
+    return QJsonObject{
+        {kConnectionKey, _valueName(m_connection)},
+        {kNameKey, m_name},
+        {kAddressKey, m_address},
+        {kPortKey, m_port},
+        {kLanguageKey, _valueName(m_language)},
+        {kPaperKey, m_paperMm},
+        {kWindowsModeKey, _valueName(m_windowsMode)},
+    };
+}
+
+QByteArray PrinterConfig::toJsonText() const {
+    const QJsonObject json = toJson();
+    QByteArray text("{");
+    for (const QString& key : kKeyOrder) {
+        if (text.size() > 1)
+            text += ',';
+        text += encoded(key) + ':' + encoded(json.value(key));
+    }
+    return text + '}';
+}
+
+PrinterConfig PrinterConfig::copyWith(const Changes& changes) const {
+    return PrinterConfig(m_connection, m_name, m_address, m_port, changes.language.value_or(m_language),
+                         changes.paperMm.value_or(m_paperMm), changes.windowsMode.value_or(m_windowsMode));
+}
+
+QString PrinterConfig::summary() const {
+    QString where;
+    switch (m_connection) {
+    case PrinterConnection::bluetooth:
+        where = m_address;
+        break;
+    case PrinterConnection::network:
+        where = m_port == kDefaultPort ? m_address : m_address + u':' + QString::number(m_port);
+        break;
+    case PrinterConnection::windows:
+        where = QStringLiteral("Windows");
+        break;
+    }
+
+    QString how;
+    if (m_connection == PrinterConnection::windows && m_windowsMode == WindowsPrintMode::driver)
+        how = Langue::textes().piloteWindows();
+    else
+        how = m_language == PrinterLanguage::starGraphic ? QStringLiteral("STAR") : QStringLiteral("ESC/POS");
+
+    const QStringList parts{label(m_connection), where, how, QString::number(m_paperMm)};
+    return parts.join(u" · ") + QStringLiteral(" mm");
+}
+
+} // namespace brevalo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace brevalo {
+
+// The value names below are the texts stored in the saved JSON: renaming one loses the saved choice.
+enum class PrinterConnection { bluetooth, network, windows };
+enum class PrinterLanguage { starGraphic, escPos };
+enum class WindowsPrintMode { raw, driver };
+
+// Display texts in the current language; the value names themselves are never shown.
+QString label(PrinterConnection connection);
+QString label(PrinterLanguage language);
+
+// How the one receipt printer is reached, spoken to and how wide its paper is. Immutable.
+class PrinterConfig {
+public:
+    static constexpr int kDefaultPort = 9100;
+
+    // The fields copyWith may replace; an empty one keeps the current value.
+    struct Changes {
+        std::optional<PrinterLanguage> language = std::nullopt;
+        std::optional<int> paperMm = std::nullopt;
+        std::optional<WindowsPrintMode> windowsMode = std::nullopt;
+    };
+
+    // The defaults after the port are the values a stored configuration falls back to.
+    PrinterConfig(PrinterConnection connection, QString name, QString address, int port = kDefaultPort,
+                  PrinterLanguage language = PrinterLanguage::escPos, int paperMm = 80,
+                  WindowsPrintMode windowsMode = WindowsPrintMode::raw);
+
+    // Reads a stored configuration; never fails, every unusable field takes its fallback.
+    static PrinterConfig fromJson(const QJsonObject& json);
+
+    QJsonObject toJson() const;
+    // The stored text: compact JSON with the keys in their fixed order, which QJsonObject
+    // (sorted keys) cannot keep.
+    QByteArray toJsonText() const;
+
+    PrinterConfig copyWith(const Changes& changes) const;
+
+    // One line for the screens, such as "Réseau · 192.168.1.50 · ESC/POS · 80 mm".
+    QString summary() const;
+
+    PrinterConnection connection() const { return m_connection; }
+    const QString& name() const { return m_name; }
+    // Bluetooth device address, network host or IPv4 address, or Windows printer name.
+    const QString& address() const { return m_address; }
+    // Used by network printers only.
+    int port() const { return m_port; }
+    // Not used by a Windows printer in driver mode.
+    PrinterLanguage language() const { return m_language; }
+    int paperMm() const { return m_paperMm; }
+    // Used by Windows printers only.
+    WindowsPrintMode windowsMode() const { return m_windowsMode; }
+
+    bool operator==(const PrinterConfig&) const = default;
+
+private:
+    PrinterConnection m_connection;
+    QString m_name;
+    QString m_address;
+    int m_port;
+    PrinterLanguage m_language;
+    int m_paperMm;
+    WindowsPrintMode m_windowsMode;
+};
+
+} // namespace brevalo
