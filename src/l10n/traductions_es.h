@@ -31,6 +31,23 @@ public:
     QString langageEscPos() const override { return QStringLiteral("Epson y compatibles (ESC/POS)"); }
     QString piloteWindows() const override { return QStringLiteral("controlador de Windows"); }
 
+    // Ticket
+    QString ticketRetrait() const override { return QStringLiteral("RECOGIDA"); }
+    QString ticketCommande() const override { return QStringLiteral("Pedido"); }
+    QString ticketDate() const override { return QStringLiteral("Fecha"); }
+    QString ticketClient() const override { return QStringLiteral("Cliente"); }
+    QString ticketTelephone() const override { return QStringLiteral("Teléfono"); }
+    QString ticketLivraison() const override { return QStringLiteral("ENTREGA"); }
+    QString ticketAucunProduit() const override { return QStringLiteral("(ningún producto)"); }
+    QString ticketTotal() const override { return QStringLiteral("TOTAL"); }
+    QString ticketReglement() const override { return QStringLiteral("Pago"); }
+    QString ticketPaye() const override { return QStringLiteral("PAGADO"); }
+    QString ticketDejaPaye() const override { return QStringLiteral("Ya pagado"); }
+    QString ticketResteAPayer() const override { return QStringLiteral("PENDIENTE DE PAGO"); }
+    QString ticketMerci() const override { return QStringLiteral("¡Gracias por su pedido!"); }
+    QString ticketIdCommande() const override { return QStringLiteral("ID del pedido"); }
+    QString imageTicketImpossible() const override { return QStringLiteral("No se puede generar la imagen del tique"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

@@ -31,6 +31,23 @@ public:
     QString langageEscPos() const override { return QStringLiteral("Epson et compatibles (ESC/POS)"); }
     QString piloteWindows() const override { return QStringLiteral("pilote Windows"); }
 
+    // Ticket
+    QString ticketRetrait() const override { return QStringLiteral("RETRAIT"); }
+    QString ticketCommande() const override { return QStringLiteral("Commande"); }
+    QString ticketDate() const override { return QStringLiteral("Date"); }
+    QString ticketClient() const override { return QStringLiteral("Client"); }
+    QString ticketTelephone() const override { return QStringLiteral("Téléphone"); }
+    QString ticketLivraison() const override { return QStringLiteral("LIVRAISON"); }
+    QString ticketAucunProduit() const override { return QStringLiteral("(aucun produit)"); }
+    QString ticketTotal() const override { return QStringLiteral("TOTAL"); }
+    QString ticketReglement() const override { return QStringLiteral("Règlement"); }
+    QString ticketPaye() const override { return QStringLiteral("PAYÉ"); }
+    QString ticketDejaPaye() const override { return QStringLiteral("Déjà payé"); }
+    QString ticketResteAPayer() const override { return QStringLiteral("RESTE À PAYER"); }
+    QString ticketMerci() const override { return QStringLiteral("Merci de votre commande !"); }
+    QString ticketIdCommande() const override { return QStringLiteral("ID commande"); }
+    QString imageTicketImpossible() const override { return QStringLiteral("Impossible de générer l'image du ticket"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {
