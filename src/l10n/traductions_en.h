@@ -31,6 +31,14 @@ public:
     QString langageEscPos() const override { return QStringLiteral("Epson and compatible (ESC/POS)"); }
     QString piloteWindows() const override { return QStringLiteral("Windows driver"); }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("cover open"); }
+    QString plusDePapier() const override { return QStringLiteral("out of paper"); }
+    QString horsLigne() const override { return QStringLiteral("offline"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problem: "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Ready (paper running low)"); }
+    QString prete() const override { return QStringLiteral("Ready"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

@@ -31,6 +31,14 @@ public:
     QString langageEscPos() const override { return QStringLiteral("Epson y compatibles (ESC/POS)"); }
     QString piloteWindows() const override { return QStringLiteral("controlador de Windows"); }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("tapa abierta"); }
+    QString plusDePapier() const override { return QStringLiteral("sin papel"); }
+    QString horsLigne() const override { return QStringLiteral("desconectada"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problema: "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Lista (queda poco papel)"); }
+    QString prete() const override { return QStringLiteral("Lista"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

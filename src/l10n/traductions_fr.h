@@ -31,6 +31,14 @@ public:
     QString langageEscPos() const override { return QStringLiteral("Epson et compatibles (ESC/POS)"); }
     QString piloteWindows() const override { return QStringLiteral("pilote Windows"); }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("capot ouvert"); }
+    QString plusDePapier() const override { return QStringLiteral("plus de papier"); }
+    QString horsLigne() const override { return QStringLiteral("hors ligne"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problème : "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Prête (papier bientôt épuisé)"); }
+    QString prete() const override { return QStringLiteral("Prête"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {
