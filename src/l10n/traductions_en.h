@@ -48,6 +48,14 @@ public:
     QString ticketIdCommande() const override { return QStringLiteral("Order ID"); }
     QString imageTicketImpossible() const override { return QStringLiteral("Cannot generate the receipt image"); }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("cover open"); }
+    QString plusDePapier() const override { return QStringLiteral("out of paper"); }
+    QString horsLigne() const override { return QStringLiteral("offline"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problem: "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Ready (paper running low)"); }
+    QString prete() const override { return QStringLiteral("Ready"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

@@ -48,6 +48,14 @@ public:
     QString ticketIdCommande() const override { return QStringLiteral("ID del pedido"); }
     QString imageTicketImpossible() const override { return QStringLiteral("No se puede generar la imagen del tique"); }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("tapa abierta"); }
+    QString plusDePapier() const override { return QStringLiteral("sin papel"); }
+    QString horsLigne() const override { return QStringLiteral("desconectada"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problema: "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Lista (queda poco papel)"); }
+    QString prete() const override { return QStringLiteral("Lista"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

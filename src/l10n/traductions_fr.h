@@ -48,6 +48,14 @@ public:
     QString ticketIdCommande() const override { return QStringLiteral("ID commande"); }
     QString imageTicketImpossible() const override { return QStringLiteral("Impossible de générer l'image du ticket"); }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("capot ouvert"); }
+    QString plusDePapier() const override { return QStringLiteral("plus de papier"); }
+    QString horsLigne() const override { return QStringLiteral("hors ligne"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problème : "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Prête (papier bientôt épuisé)"); }
+    QString prete() const override { return QStringLiteral("Prête"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {
