@@ -214,15 +214,15 @@ void TestEncoders::packRowPrintsBlackUnderLuminance160() {
     QFETCH(int, alpha);
     QFETCH(bool, black);
 
-    // Nine dots of the colour, so that both the whole-byte and the trailing-dot paths see it.
+    // 25 dots of the colour, so that the 16-dot groups, the whole-byte and the last-dot paths all see it.
     const Colour colour{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
                         static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(alpha)};
-    const RenderedTicket ticket = makeTicket(9, 1, [&](int, int) { return colour; });
-    std::vector<std::uint8_t> packed(2, 0);
-    TicketEncoder::packRow(ticket.rgba, 9, 0, packed, 0);
+    const RenderedTicket ticket = makeTicket(25, 1, [&](int, int) { return colour; });
+    std::vector<std::uint8_t> packed(4, 0);
+    TicketEncoder::packRow(ticket.rgba, 25, 0, packed, 0);
 
     const std::vector<std::uint8_t> expected =
-        black ? std::vector<std::uint8_t>{255, 128} : std::vector<std::uint8_t>{0, 0};
+        black ? std::vector<std::uint8_t>{255, 255, 255, 128} : std::vector<std::uint8_t>{0, 0, 0, 0};
     QCOMPARE(packed, expected);
 }
 
@@ -232,7 +232,9 @@ void TestEncoders::packRowPutsLeftmostDotInHighestBit_data() {
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("first and eighth dot") << 16 << QList<int>{0, 7} << bytes({129, 0});
-    QTest::newRow("ninth dot opens the second byte") << 16 << QList<int>{8} << bytes({0, 128});
+    QTest::newRow("ninth and sixteenth dot") << 16 << QList<int>{8, 15} << bytes({0, 129});
+    QTest::newRow("each dot of a 16-dot group in its place")
+        << 32 << QList<int>{1, 3, 4, 10, 16, 23, 26, 31} << bytes({88, 32, 129, 33});
     QTest::newRow("last dot of 380 leaves the four padding bits white")
         << 380 << QList<int>{379}
         << bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
