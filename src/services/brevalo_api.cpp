@@ -2,6 +2,7 @@
 
 #include "services/langue.h"
 
+#include <optional>
 #include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,16 +13,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <optional>
-
 namespace brevalo {
 namespace {
 
 // Reply objects and the manager are deleted from the event loop: a request resumes inside the
 // reply's own queued signal, where deleting the reply (or the manager, its parent) is unsafe.
 struct DeleteLater {
-    void operator()(QObject* object) const
-    {
+    void operator()(QObject* object) const {
         if (object)
             object->deleteLater();
     }
@@ -30,8 +28,7 @@ struct DeleteLater {
 // Internal state error; one text for every language.
 const QString kNotOpen = QStringLiteral("Connexion non ouverte");
 
-QString valueOf(const QueryParameters& parameters, const QString& name)
-{
+QString valueOf(const QueryParameters& parameters, const QString& name) {
     for (const auto& [existing, value] : parameters) {
         if (existing == name)
             return value;
@@ -40,8 +37,7 @@ QString valueOf(const QueryParameters& parameters, const QString& name)
 }
 
 // Sets a parameter the way a map does: an existing name keeps its place and takes the value.
-void setParameter(QueryParameters& parameters, const QString& name, const QString& value)
-{
+void setParameter(QueryParameters& parameters, const QString& name, const QString& value) {
     for (auto& [existing, current] : parameters) {
         if (existing == name) {
             current = value;
@@ -51,8 +47,7 @@ void setParameter(QueryParameters& parameters, const QString& name, const QStrin
     parameters.append({name, value});
 }
 
-int hexValue(char c)
-{
+int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -64,16 +59,15 @@ int hexValue(char c)
 
 // Decodes one query name or value as PHP's urldecode does: "+" is a space, then %XX sequences;
 // a "%" that does not start a valid sequence stays as it is.
-QString phpDecode(const QByteArray& bytes)
-{
+QString phpDecode(const QByteArray& bytes) {
     QByteArray decoded;
     decoded.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
         if (c == '+') {
             decoded += ' ';
-        } else if (c == '%' && i + 2 < bytes.size() && hexValue(bytes.at(i + 1)) >= 0
-                   && hexValue(bytes.at(i + 2)) >= 0) {
+        } else if (c == '%' && i + 2 < bytes.size() && hexValue(bytes.at(i + 1)) >= 0 &&
+                   hexValue(bytes.at(i + 2)) >= 0) {
             decoded += static_cast<char>(hexValue(bytes.at(i + 1)) * 16 + hexValue(bytes.at(i + 2)));
             i += 2;
         } else {
@@ -85,8 +79,7 @@ QString phpDecode(const QByteArray& bytes)
 
 // The query of a URL as the module will read it. Taken from the typed text rather than from QUrl,
 // whose tolerant parsing re-encodes every "%" as soon as one of them is malformed.
-QueryParameters phpQueryOf(const QString& typedUrl)
-{
+QueryParameters phpQueryOf(const QString& typedUrl) {
     const QString beforeFragment = typedUrl.section(QLatin1Char('#'), 0, 0);
     const qsizetype question = beforeFragment.indexOf(QLatin1Char('?'));
     QueryParameters parameters;
@@ -106,12 +99,12 @@ QueryParameters phpQueryOf(const QString& typedUrl)
 
 // Every byte outside the unreserved set is percent-encoded, "+" included: the module reads a bare
 // "+" as a space.
-QString encodeQuery(const QueryParameters& parameters)
-{
+QString encodeQuery(const QueryParameters& parameters) {
     QStringList pairs;
     pairs.reserve(parameters.size());
     for (const auto& [name, value] : parameters) {
-        pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value)));
+        pairs.append(
+            QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value)));
     }
     return pairs.join(QLatin1Char('&'));
 }
@@ -121,8 +114,7 @@ struct Endpoint {
     QueryParameters parameters;
 };
 
-Endpoint makeEndpoint(const QString& shopUrl, const QString& securityKey)
-{
+Endpoint makeEndpoint(const QString& shopUrl, const QString& securityKey) {
     const Traductions& textes = Langue::textes();
     QString typed = shopUrl.trimmed();
     if (typed.isEmpty())
@@ -139,8 +131,8 @@ Endpoint makeEndpoint(const QString& shopUrl, const QString& securityKey)
 
     QueryParameters parameters = phpQueryOf(typed);
     // A shop with friendly URLs names the controller in its path instead of the query.
-    const bool pointsAtDashboard = valueOf(parameters, QStringLiteral("controller")) == u"dashboard"
-                                   || url.path().contains(QStringLiteral("/module/brevalo/dashboard"));
+    const bool pointsAtDashboard = valueOf(parameters, QStringLiteral("controller")) == u"dashboard" ||
+                                   url.path().contains(QStringLiteral("/module/brevalo/dashboard"));
     if (!pointsAtDashboard) {
         QString path = url.path(QUrl::FullyEncoded);
         if (path.endsWith(QStringLiteral("index.php")))
@@ -166,26 +158,23 @@ Endpoint makeEndpoint(const QString& shopUrl, const QString& securityKey)
 }
 
 // A regular expression for a hex digit in either case.
-QString hexDigitPattern(int digit)
-{
+QString hexDigitPattern(int digit) {
     const QChar upper = QLatin1Char("0123456789ABCDEF"[digit]);
     return upper.isLetter() ? QStringLiteral("[%1%2]").arg(upper, upper.toLower()) : QString(upper);
 }
 
 // Qt reports some HTTP statuses as reply errors too; those errors say nothing the status does not.
-bool restatesHttpStatus(QNetworkReply::NetworkError error)
-{
+bool restatesHttpStatus(QNetworkReply::NetworkError error) {
     const int code = error;
-    return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
-           || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError)
-           || error == QNetworkReply::ProtocolInvalidOperationError
-           || error == QNetworkReply::ProxyAuthenticationRequiredError;
+    return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) ||
+           (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           error == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
 // Parses a whole body as one JSON value. QJsonDocument takes only an object or an array at the
 // top, so the body is read as the single element of an array: a bare number or text is still JSON.
-std::optional<QJsonValue> parseJsonValue(const QString& body)
-{
+std::optional<QJsonValue> parseJsonValue(const QString& body) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + body.toUtf8() + ']', &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
@@ -194,8 +183,7 @@ std::optional<QJsonValue> parseJsonValue(const QString& body)
 }
 
 // Turns a finished reply into its JSON value, or raises the error it stands for.
-QJsonValue readReply(QNetworkReply& reply, const QString& key)
-{
+QJsonValue readReply(QNetworkReply& reply, const QString& key) {
     const Traductions& textes = Langue::textes();
     const QNetworkReply::NetworkError error = reply.error();
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -220,8 +208,7 @@ QJsonValue readReply(QNetworkReply& reply, const QString& key)
 }
 
 // A reply value in its text form; missing and null give the empty text.
-QString textForm(const QJsonValue& value)
-{
+QString textForm(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Null:
     case QJsonValue::Undefined:
@@ -244,19 +231,15 @@ QString textForm(const QJsonValue& value)
 
 BrevaloApiException::BrevaloApiException(QString message)
     : m_message(std::move(message))
-    , m_utf8(m_message.toUtf8())
-{
-}
+    , m_utf8(m_message.toUtf8()) {}
 
-SendReadyResult SendReadyResult::fromJson(const QJsonObject& reply)
-{
+SendReadyResult SendReadyResult::fromJson(const QJsonObject& reply) {
     return {textForm(reply.value(QStringLiteral("email"))), textForm(reply.value(QStringLiteral("lang"))),
             textForm(reply.value(QStringLiteral("ready_sent"))),
             textForm(reply.value(QStringLiteral("ready_sent_display")))};
 }
 
-QString redactKey(const QString& text, const QString& key)
-{
+QString redactKey(const QString& text, const QString& key) {
     if (key.isEmpty())
         return text;
     QString pattern;
@@ -266,7 +249,8 @@ QString redactKey(const QString& text, const QString& key)
         for (const char byte : character.toUtf8()) {
             const auto value = static_cast<unsigned char>(byte);
             // "%25" before the digits is the same byte encoded twice.
-            encoded += QStringLiteral("%(?:25)?") + hexDigitPattern(value >> 4U) + hexDigitPattern(value & 15U);
+            encoded +=
+                QStringLiteral("%(?:25)?") + hexDigitPattern(value >> 4U) + hexDigitPattern(value & 15U);
         }
         QStringList forms{QRegularExpression::escape(character), encoded};
         if (codePoint == U' ')
@@ -277,8 +261,7 @@ QString redactKey(const QString& text, const QString& key)
 }
 
 BrevaloApi::BrevaloApi(const QString& shopUrl, const QString& securityKey, std::chrono::milliseconds timeout)
-    : m_timeout(timeout)
-{
+    : m_timeout(timeout) {
     Endpoint endpoint = makeEndpoint(shopUrl, securityKey);
     m_endpoint = std::move(endpoint.url);
     m_parameters = std::move(endpoint.parameters);
@@ -288,13 +271,11 @@ BrevaloApi::BrevaloApi(const QString& shopUrl, const QString& securityKey, std::
 
 BrevaloApi::~BrevaloApi() = default;
 
-QUrl BrevaloApi::buildEndpoint(const QString& shopUrl, const QString& securityKey)
-{
+QUrl BrevaloApi::buildEndpoint(const QString& shopUrl, const QString& securityKey) {
     return makeEndpoint(shopUrl, securityKey).url;
 }
 
-QUrl BrevaloApi::uriFor(const QueryParameters& parameters) const
-{
+QUrl BrevaloApi::uriFor(const QueryParameters& parameters) const {
     QueryParameters merged = m_parameters;
     for (const auto& [name, value] : parameters)
         setParameter(merged, name, value);
@@ -303,13 +284,11 @@ QUrl BrevaloApi::uriFor(const QueryParameters& parameters) const
     return url;
 }
 
-void BrevaloApi::close()
-{
+void BrevaloApi::close() {
     m_http.reset();
 }
 
-QCoro::Task<QJsonValue> BrevaloApi::_get(QueryParameters parameters)
-{
+QCoro::Task<QJsonValue> BrevaloApi::_get(QueryParameters parameters) {
     // Everything the request needs after its wait is copied here: the client may be closed or
     // destroyed meanwhile, and the manager stays alive through this share.
     const std::shared_ptr<QNetworkAccessManager> http = m_http;
@@ -333,15 +312,13 @@ QCoro::Task<QJsonValue> BrevaloApi::_get(QueryParameters parameters)
     co_return readReply(*reply, key);
 }
 
-QJsonObject BrevaloApi::_asMap(const QJsonValue& value)
-{
+QJsonObject BrevaloApi::_asMap(const QJsonValue& value) {
     if (!value.isObject())
         throw BrevaloApiException(Langue::textes().reponseInattendue());
     return value.toObject();
 }
 
-void BrevaloApi::_ensureSuccess(const QJsonObject& reply, const QString& fallbackMessage)
-{
+void BrevaloApi::_ensureSuccess(const QJsonObject& reply, const QString& fallbackMessage) {
     // Only the boolean true is success: the number 1 is not.
     if (reply.value(QStringLiteral("success")) == QJsonValue(true))
         return;
@@ -354,16 +331,16 @@ void BrevaloApi::_ensureSuccess(const QJsonObject& reply, const QString& fallbac
 // Each action builds its request before its first wait and, after it, uses only the reply and
 // static helpers, so that a client destroyed meanwhile is never touched.
 
-QCoro::Task<ShopInfo> BrevaloApi::fetchInfo()
-{
-    const QJsonValue reply = co_await _get({{QStringLiteral("action"), QStringLiteral("info")}});
+QCoro::Task<ShopInfo> BrevaloApi::fetchInfo() {
+    const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("info")}};
+    const QJsonValue reply = co_await _get(parameters);
     co_return ShopInfo::fromJson(_asMap(reply));
 }
 
-QCoro::Task<QList<BrevaloOrder>> BrevaloApi::fetchOrders(const QString& date)
-{
-    const QJsonValue reply
-        = co_await _get({{QStringLiteral("action"), QStringLiteral("orders")}, {QStringLiteral("date"), date}});
+QCoro::Task<QList<BrevaloOrder>> BrevaloApi::fetchOrders(const QString& date) {
+    const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("orders")},
+                                     {QStringLiteral("date"), date}};
+    const QJsonValue reply = co_await _get(parameters);
     if (!reply.isArray())
         throw BrevaloApiException(Langue::textes().reponseInattendue());
     QList<BrevaloOrder> orders;
@@ -375,9 +352,9 @@ QCoro::Task<QList<BrevaloOrder>> BrevaloApi::fetchOrders(const QString& date)
     co_return orders;
 }
 
-QCoro::Task<QList<OrderStatus>> BrevaloApi::fetchStatuses()
-{
-    const QJsonValue reply = co_await _get({{QStringLiteral("action"), QStringLiteral("get_statuses")}});
+QCoro::Task<QList<OrderStatus>> BrevaloApi::fetchStatuses() {
+    const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("get_statuses")}};
+    const QJsonValue reply = co_await _get(parameters);
     if (!reply.isArray())
         throw BrevaloApiException(Langue::textes().reponseInattendue());
     QList<OrderStatus> statuses;
@@ -386,35 +363,35 @@ QCoro::Task<QList<OrderStatus>> BrevaloApi::fetchStatuses()
     co_return statuses;
 }
 
-QCoro::Task<> BrevaloApi::markPrinted(qint64 id)
-{
-    const QJsonValue reply = co_await _get(
-        {{QStringLiteral("action"), QStringLiteral("mark_printed")}, {QStringLiteral("id"), QString::number(id)}});
+QCoro::Task<> BrevaloApi::markPrinted(qint64 id) {
+    const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("mark_printed")},
+                                     {QStringLiteral("id"), QString::number(id)}};
+    const QJsonValue reply = co_await _get(parameters);
     _ensureSuccess(_asMap(reply), Langue::textes().marquageImpossible());
 }
 
-QCoro::Task<> BrevaloApi::changeStatus(qint64 orderId, qint64 stateId)
-{
-    const QJsonValue reply = co_await _get({{QStringLiteral("action"), QStringLiteral("change_status")},
-                                            {QStringLiteral("id_order"), QString::number(orderId)},
-                                            {QStringLiteral("id_status"), QString::number(stateId)}});
+QCoro::Task<> BrevaloApi::changeStatus(qint64 orderId, qint64 stateId) {
+    const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("change_status")},
+                                     {QStringLiteral("id_order"), QString::number(orderId)},
+                                     {QStringLiteral("id_status"), QString::number(stateId)}};
+    const QJsonValue reply = co_await _get(parameters);
     _ensureSuccess(_asMap(reply), Langue::textes().changementEtatRefuse());
 }
 
-QCoro::Task<SendReadyResult> BrevaloApi::sendReady(qint64 id)
-{
-    const QJsonValue reply = co_await _get(
-        {{QStringLiteral("action"), QStringLiteral("send_ready")}, {QStringLiteral("id"), QString::number(id)}});
+QCoro::Task<SendReadyResult> BrevaloApi::sendReady(qint64 id) {
+    const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("send_ready")},
+                                     {QStringLiteral("id"), QString::number(id)}};
+    const QJsonValue reply = co_await _get(parameters);
     const QJsonObject map = _asMap(reply);
     _ensureSuccess(map, Langue::textes().envoiEmailEchoue());
     co_return SendReadyResult::fromJson(map);
 }
 
-QCoro::Task<bool> BrevaloApi::setClosedToday(bool closed)
-{
-    const QJsonValue reply
-        = co_await _get({{QStringLiteral("action"), QStringLiteral("set_closed_today")},
-                         {QStringLiteral("closed"), closed ? QStringLiteral("1") : QStringLiteral("0")}});
+QCoro::Task<bool> BrevaloApi::setClosedToday(bool closed) {
+    const QueryParameters parameters{
+        {QStringLiteral("action"), QStringLiteral("set_closed_today")},
+        {QStringLiteral("closed"), closed ? QStringLiteral("1") : QStringLiteral("0")}};
+    const QJsonValue reply = co_await _get(parameters);
     const QJsonObject map = _asMap(reply);
     _ensureSuccess(map, Langue::textes().ouvertureRefusee());
     // Only the boolean true says closed.

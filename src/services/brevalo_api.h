@@ -2,6 +2,9 @@
 
 #include "models/brevalo_order.h"
 
+#include <chrono>
+#include <exception>
+#include <memory>
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
@@ -9,10 +12,6 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
-
-#include <chrono>
-#include <exception>
-#include <memory>
 #include <utility>
 
 class QNetworkAccessManager;

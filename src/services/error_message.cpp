@@ -10,15 +10,13 @@ namespace {
 // Errors raised elsewhere with a generic prefix still read as their bare message.
 const QString kExceptionPrefix = QStringLiteral("Exception: ");
 
-QString withoutPrefix(const QString& text)
-{
+QString withoutPrefix(const QString& text) {
     return text.startsWith(kExceptionPrefix) ? text.mid(kExceptionPrefix.size()) : text;
 }
 
 } // namespace
 
-QString errorMessage(const std::exception& error)
-{
+QString errorMessage(const std::exception& error) {
     if (const auto* platform = dynamic_cast<const PlatformException*>(&error))
         return platform->message().value_or(platform->code());
     if (const auto* api = dynamic_cast<const BrevaloApiException*>(&error))
@@ -26,8 +24,7 @@ QString errorMessage(const std::exception& error)
     return withoutPrefix(QString::fromUtf8(error.what()));
 }
 
-QString errorMessage(const std::exception_ptr& error)
-{
+QString errorMessage(const std::exception_ptr& error) {
     if (!error)
         return {};
     try {

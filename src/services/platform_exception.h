@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <exception>
 #include <optional>
+#include <QByteArray>
+#include <QString>
 
 namespace brevalo {
 
@@ -15,9 +14,9 @@ public:
     explicit PlatformException(QString code, std::optional<QString> message = std::nullopt)
         : m_code(std::move(code))
         , m_message(std::move(message))
-        , m_what(QStringLiteral("PlatformException(%1, %2)").arg(m_code, m_message.value_or(QString())).toUtf8())
-    {
-    }
+        , m_what(QStringLiteral("PlatformException(%1, %2)")
+                     .arg(m_code, m_message.value_or(QString()))
+                     .toUtf8()) {}
 
     QString code() const { return m_code; }
     std::optional<QString> message() const { return m_message; }
