@@ -176,8 +176,11 @@ DemoShopServer::HttpReply DemoShopServer::_answerControl(const QHttpServerReques
     const auto methodRefused = [&] { return error(QStringLiteral("method not allowed"), 405); };
 
     QJsonParseError parseError{};
-    const QJsonDocument body = post ? QJsonDocument::fromJson(request.body(), &parseError) : QJsonDocument();
-    if (post && parseError.error != QJsonParseError::NoError)
+    // A control without arguments (reset) may come with no body at all.
+    const bool hasBody = post && !request.body().trimmed().isEmpty();
+    const QJsonDocument body =
+        hasBody ? QJsonDocument::fromJson(request.body(), &parseError) : QJsonDocument();
+    if (hasBody && parseError.error != QJsonParseError::NoError)
         return error(QStringLiteral("body is not JSON: %1").arg(parseError.errorString()), 400);
 
     if (path == QLatin1String("/_demo/orders")) {
