@@ -45,21 +45,25 @@ bool BluetoothSppService::looksLikePrinter(const QString& deviceName) {
     return deviceName.toLower().contains(printerWords);
 }
 
-QCoro::Task<QList<QMap<QString, QString>>> BluetoothSppService::getPairedDevices() const {
-    co_await ensurePermissions();
-    const QVariant reply = co_await m_channel.invoke(QStringLiteral("getPairedDevices"));
-    if (reply.metaType().id() != QMetaType::QVariantList && reply.metaType().id() != QMetaType::QStringList)
+QList<QMap<QString, QString>> BluetoothSppService::pairedDevicesFrom(const QVariant& reply) {
+    const int type = reply.metaType().id();
+    if (type != QMetaType::QVariantList && type != QMetaType::QStringList)
         throw PlatformException(QStringLiteral("invalid-reply"),
                                 QStringLiteral("getPairedDevices did not reply with a list"));
     QList<QMap<QString, QString>> devices;
     for (const QVariant& element : reply.toList())
         devices.append(deviceFrom(element));
-    // Stable: devices of equal rank keep the order the native side listed them in.
     std::stable_sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) {
         return looksLikePrinter(a.value(QStringLiteral("name"))) &&
                !looksLikePrinter(b.value(QStringLiteral("name")));
     });
-    co_return devices;
+    return devices;
+}
+
+QCoro::Task<QList<QMap<QString, QString>>> BluetoothSppService::getPairedDevices() const {
+    co_await ensurePermissions();
+    const QVariant reply = co_await m_channel.invoke(QStringLiteral("getPairedDevices"));
+    co_return pairedDevicesFrom(reply);
 }
 
 QCoro::Task<> BluetoothSppService::connect(QString address) const {

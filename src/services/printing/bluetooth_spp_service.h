@@ -38,6 +38,10 @@ public:
 
     // Whether a device's name looks like a receipt printer's (these come first in the list).
     static bool looksLikePrinter(const QString& deviceName);
+    // The device list of a "getPairedDevices" reply: every element as a map of text to text (an
+    // element that is not a map gives an empty one), printer-like names first, the native order kept
+    // otherwise. Fails when the reply is not a list.
+    static QList<QMap<QString, QString>> pairedDevicesFrom(const QVariant& reply);
 
 private:
     PlatformChannel m_channel;
