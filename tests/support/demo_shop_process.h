@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace brevalo {
+
+// A brevalo-demo-shop process for one test: started on a port the system chooses, stopped when
+// this object goes. control() and its shortcuts drive the shop's /_demo/ interface.
+class DemoShopProcess {
+public:
+    static QString defaultKey() { return QStringLiteral("s3cr3t-TEST-key"); }
+
+    explicit DemoShopProcess(QStringList extraArguments = {}, QString key = defaultKey());
+    ~DemoShopProcess();
+
+    DemoShopProcess(const DemoShopProcess&) = delete;
+    DemoShopProcess& operator=(const DemoShopProcess&) = delete;
+
+    // The tool's executable.
+    static QString program();
+
+    // Launches the tool and waits for it to listen (a few seconds at most).
+    bool start();
+    // Asks the tool to quit (SIGTERM) and waits; true when it ended by itself with exit code 0.
+    bool stop();
+
+    // "http://127.0.0.1:PORT/", once started.
+    QString shopUrl() const { return _shopUrl; }
+    QString key() const { return _key; }
+
+    // One request to the control interface (path such as "/_demo/orders"); blocks in a local event
+    // loop. Returns the JSON reply, or an undefined value (with a warning) when the request failed.
+    QJsonValue control(const QByteArray& method, const QString& path, const QJsonValue& body = {});
+
+    // Stores (partial) orders; returns them as stored, defaults filled in.
+    QJsonArray addOrders(const QJsonArray& orders);
+    // Overrides "info" fields; returns the information as "info" now answers it.
+    QJsonObject setShop(const QJsonObject& fields);
+    // Sets a fault: {"action", "mode", "delay_ms", "error", "times"}.
+    bool setFault(const QJsonObject& fault);
+    // Forgets the recorded requests and the faults.
+    bool reset();
+    // Every module request so far: {"path", "params", "raw_query", "method", "headers"}.
+    QJsonArray requests();
+    // Every stored order, whatever its day.
+    QJsonArray orders();
+
+private:
+    QStringList _extraArguments;
+    QString _key;
+    QString _shopUrl;
+    QProcess _process;
+    QNetworkAccessManager _network;
+};
+
+} // namespace brevalo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "demo_shop.h"
+#include "fault_table.h"
+#include "raw_target_server.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QMap>
+#include <QPointer>
+
+QT_BEGIN_NAMESPACE
+class QHttpServerResponder;
+class QTcpSocket;
+QT_END_NAMESPACE
+
+namespace brevalo {
+
+// The HTTP side of the demo shop: the module URL, answered from a DemoShop, and the control
+// interface under /_demo/ through which tests and the demo feed it and make it misbehave.
+class DemoShopServer : public QAbstractHttpServer {
+    Q_OBJECT
+
+public:
+    DemoShopServer(DemoShop& shop, QString key, QObject* parent = nullptr);
+    ~DemoShopServer() override;
+
+    // Starts listening; returns the port, or 0 when the address or port cannot be taken.
+    quint16 start(const QHostAddress& address, quint16 port);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    struct HttpReply {
+        int status = 200;
+        QByteArray contentType;
+        QByteArray body;
+    };
+
+    // A reply held back by a "delay" fault, with the connection it has to go out on.
+    struct HeldReply;
+
+    HttpReply _answerModule(const QMap<QString, QString>& parameters, std::chrono::milliseconds& delay);
+    HttpReply _answerControl(const QHttpServerRequest& request);
+    void _hold(QHttpServerResponder&& responder, HttpReply reply, std::chrono::milliseconds delay);
+    void _releaseHeld(quint64 ticket);
+
+    static bool _isModulePath(const QString& path);
+    static HttpReply _json(const QJsonValue& body, int status = 200);
+    static HttpReply _html(const QString& title, const QString& text, int status);
+    static void _send(QHttpServerResponder& responder, const HttpReply& reply);
+
+    QPointer<RawTargetServer> _tcp;
+    DemoShop& _shop;
+    const QString _key;
+    FaultTable _faults;
+    QJsonArray _requests;
+    std::map<quint64, std::unique_ptr<HeldReply>> _held;
+    quint64 _nextTicket = 0;
+};
+
+} // namespace brevalo
