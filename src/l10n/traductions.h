@@ -44,6 +44,14 @@ public:
     virtual QString piloteWindows() const = 0;
     virtual QString enregistrementImprimanteImpossible(const QString& emplacement) const = 0;
 
+    // Printer status
+    virtual QString capotOuvert() const = 0;
+    virtual QString plusDePapier() const = 0;
+    virtual QString horsLigne() const = 0;
+    virtual QString problemePrefixe() const = 0;
+    virtual QString pretePapierBientotEpuise() const = 0;
+    virtual QString prete() const = 0;
+
     // Dashboard: the noun after the order count, with its leading space
     virtual QString totalSuffixe(qint64 count) const = 0;
 

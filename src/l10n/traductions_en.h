@@ -35,6 +35,14 @@ public:
         return QStringLiteral("Could not save the printer in the preferences (%1)").arg(emplacement);
     }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("cover open"); }
+    QString plusDePapier() const override { return QStringLiteral("out of paper"); }
+    QString horsLigne() const override { return QStringLiteral("offline"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problem: "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Ready (paper running low)"); }
+    QString prete() const override { return QStringLiteral("Ready"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

@@ -35,6 +35,14 @@ public:
         return QStringLiteral("No se pudo guardar la impresora en las preferencias (%1)").arg(emplacement);
     }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("tapa abierta"); }
+    QString plusDePapier() const override { return QStringLiteral("sin papel"); }
+    QString horsLigne() const override { return QStringLiteral("desconectada"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problema: "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Lista (queda poco papel)"); }
+    QString prete() const override { return QStringLiteral("Lista"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

@@ -35,6 +35,14 @@ public:
         return QStringLiteral("Impossible d'enregistrer l'imprimante dans les préférences (%1)").arg(emplacement);
     }
 
+    // Printer status
+    QString capotOuvert() const override { return QStringLiteral("capot ouvert"); }
+    QString plusDePapier() const override { return QStringLiteral("plus de papier"); }
+    QString horsLigne() const override { return QStringLiteral("hors ligne"); }
+    QString problemePrefixe() const override { return QStringLiteral("Problème : "); }
+    QString pretePapierBientotEpuise() const override { return QStringLiteral("Prête (papier bientôt épuisé)"); }
+    QString prete() const override { return QStringLiteral("Prête"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "job_decoder.h"
+#include "printer_state.h"
+
+#include <QDir>
+#include <QObject>
+#include <QTcpServer>
+
+namespace brevalo {
+
+// A receipt printer on a loopback TCP port: decodes each job into a PNG in the output folder,
+// answers status queries from its state, and misbehaves on demand (its fault).
+class VirtualPrinter : public QObject {
+    Q_OBJECT
+
+public:
+    VirtualPrinter(const QDir& output, QObject* parent = nullptr);
+
+    // Listens on 127.0.0.1:port (0 lets the system choose); false with errorString() on failure.
+    bool listen(quint16 port);
+    quint16 port() const { return m_port; }
+    QString errorString() const { return m_server.errorString(); }
+
+    PrinterState state() const { return m_state; }
+    void setState(PrinterState state);
+
+    PrinterFault fault() const { return m_fault; }
+    // Refusing closes the listener, so that connections are refused as by a switched-off printer;
+    // any other fault listens again on the same port. False when listening again failed.
+    bool setFault(PrinterFault fault);
+
+    // How fast the slow-drain fault reads, in bytes per second.
+    int drainRate() const { return m_drainRate; }
+    void setDrainRate(int bytesPerSecond);
+
+    int jobCount() const { return m_jobCount; }
+    qint64 bytesReceived() const { return m_bytesReceived; }
+
+    // Called by the connections.
+    void countReceived(qint64 bytes) { m_bytesReceived += bytes; }
+    void recordJob(int connection, const DecodedJob& job);
+
+signals:
+    void behaviourChanged();
+
+private:
+    void acceptConnections();
+
+    QDir m_output;
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    PrinterState m_state = PrinterState::Ready;
+    PrinterFault m_fault = PrinterFault::None;
+    int m_drainRate = 2048;
+    int m_jobCount = 0;
+    int m_connectionCount = 0;
+    qint64 m_bytesReceived = 0;
+};
+
+} // namespace brevalo
