@@ -18,7 +18,8 @@ namespace brevalo {
 class BrevaloOrder {
 public:
     // The fields copyWith may change; an empty one keeps the current value.
-    // The initialisers let callers name only what changes: BrevaloOrder::Changes{.printed = true}.
+    // Callers name only what changes (Changes{.printed = true}); without the explicit initialisers
+    // GCC 12 warns about every field left out (-Wmissing-field-initializers), an error here.
     struct Changes {
         std::optional<bool> printed = std::nullopt;
         std::optional<QString> readySent = std::nullopt;
