@@ -1,0 +1,16 @@
+#include "models/order_status.h"
+
+#include <QJsonObject>
+
+namespace brevalo {
+
+OrderStatus OrderStatus::fromJson(const QJsonValue& value) {
+    const QJsonObject json = _map(value);
+    OrderStatus status;
+    status._id = _int(json.value(QLatin1StringView("id_order_state")));
+    status._name = _str(json.value(QLatin1StringView("name")), status._name);
+    status._color = _str(json.value(QLatin1StringView("color")), status._color);
+    return status;
+}
+
+} // namespace brevalo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/json_readers.h"
+
+#include <QJsonValue>
+#include <QString>
+
+namespace brevalo {
+
+// One order state that the shop offers. Deliberately without equality: states are only listed.
+class OrderStatus {
+public:
+    OrderStatus() = default;
+
+    // Reads any decoded JSON value; a non-object gives id 0, name "—" and colour #777777.
+    static OrderStatus fromJson(const QJsonValue& value);
+
+    qint64 id() const { return _id; }
+    QString name() const { return _name; }
+    // A colour #rrggbb as the shop defines it.
+    QString color() const { return _color; }
+
+private:
+    qint64 _id = 0;
+    QString _name = QStringLiteral("—");
+    QString _color = QStringLiteral("#777777");
+};
+
+} // namespace brevalo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/json_readers.h"
+
+#include <QJsonValue>
+#include <QString>
+
+namespace brevalo {
+
+// One product line of an order ticket, as the shop formats it.
+class TicketProduct {
+public:
+    TicketProduct() = default;
+
+    // Reads any decoded JSON value; a non-object gives a line of empty texts and quantity 0.
+    static TicketProduct fromJson(const QJsonValue& value);
+
+    QString name() const { return _name; }
+    qint64 quantity() const { return _quantity; }
+    // Display text with the currency, never a number.
+    QString price() const { return _price; }
+
+    friend bool operator==(const TicketProduct& a, const TicketProduct& b);
+
+private:
+    QString _name = emptyText();
+    qint64 _quantity = 0;
+    QString _price = emptyText();
+};
+
+size_t qHash(const TicketProduct& product, size_t seed = 0);
+
+} // namespace brevalo
