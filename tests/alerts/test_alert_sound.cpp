@@ -1,4 +1,5 @@
 #include "services/alert_sound_service.h"
+#include "task_outcome.h"
 
 #include <chrono>
 #include <memory>
@@ -16,28 +17,8 @@ using brevalo::AlertSoundService;
 
 namespace {
 
-// How a play ended, filled in by watch() once the play's task completes.
-struct Outcome {
-    bool done = false;
-    QString error;
-};
-
-// Follows a play without blocking, so that the test's own waits stay bounded.
-QCoro::Task<> watch(QCoro::Task<> play, std::shared_ptr<Outcome> outcome) {
-    try {
-        co_await std::move(play);
-    } catch (const std::exception& error) {
-        outcome->error = QString::fromUtf8(error.what());
-        if (outcome->error.isEmpty())
-            outcome->error = QStringLiteral("(empty message)");
-    }
-    outcome->done = true;
-}
-
-std::shared_ptr<Outcome> start(AlertSoundService& service) {
-    auto outcome = std::make_shared<Outcome>();
-    watch(service.playNewOrder(), outcome);
-    return outcome;
+std::shared_ptr<TaskOutcome> start(AlertSoundService& service) {
+    return follow(service.playNewOrder());
 }
 
 // Far longer than any of these plays should take, so reaching it means a play hung.
