@@ -26,7 +26,7 @@ QMediaPlayer& sharedPlayer() {
 }
 
 // Listens to the player for as long as it lives: the first end of media or error settles the
-// play. Being a stack object of the play, it stops listening however the play ends.
+// play. Being a local object of the play, it stops listening however the play ends.
 class PlayWatch : public QObject {
     Q_OBJECT
 
@@ -52,7 +52,10 @@ private:
             return;
         m_settled = true;
         m_failure = std::move(failure);
-        emit settled();
+        // Resumed from the event loop, not from inside the player's own notification: the waiting
+        // caller may well start the next chime at once, which tears down the player's current
+        // media while the player is still in the middle of reporting on it.
+        QMetaObject::invokeMethod(this, &PlayWatch::settled, Qt::QueuedConnection);
     }
 
     bool m_settled = false;

@@ -149,6 +149,19 @@ private slots:
         QCOMPARE(played->error, QString());
     }
 
+    void chimeStartedAsSoonAsTheLastEndsAlsoEnds() {
+        // The caller resumes when the player reports the end; a play started right there must not
+        // be lost in the player's own notification of that end.
+        AlertSoundService service(AlertSoundService::defaultSound(), kNoLimit);
+        auto outcome = follow([](AlertSoundService chime) -> QCoro::Task<> {
+            co_await chime.playNewOrder();
+            co_await chime.playNewOrder();
+            co_await chime.playNewOrder();
+        }(service));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
+        QCOMPARE(outcome->error, QString());
+    }
+
     void overlappingPlaysBothEndWithTheLastChime() {
         AlertSoundService service(AlertSoundService::defaultSound(), kNoLimit);
         auto first = start(service);
