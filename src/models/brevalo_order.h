@@ -93,8 +93,8 @@ private:
     QString _printRequestedAt = emptyText();
     OrderTicket _ticket;
     qint64 _stateId = 0;
-    QString _stateName = QStringLiteral("—");
-    QString _stateColor = QStringLiteral("#777777");
+    QString _stateName = noStateName();
+    QString _stateColor = noStateColor();
     QString _customerPhone = emptyText();
     QString _readySms = emptyText();
     QStringList _deliveryAddress;
