@@ -541,12 +541,13 @@ void ShopClientTest::requestUnderWayRunsToItsEndWhenTheClientGoes() {
     // The late answer keeps the request waiting while the client goes.
     QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
                              {QStringLiteral("mode"), QStringLiteral("delay")},
-                             {QStringLiteral("delay_ms"), 200},
+                             {QStringLiteral("delay_ms"), 1000},
                              {QStringLiteral("times"), 1}}));
     auto api = std::make_unique<BrevaloApi>(_shop->shopUrl(), kShopKey);
     QCoro::Task<ShopInfo> request = api->fetchInfo();
     // Let the request reach the shop before the client goes.
     QTRY_COMPARE(_shop->requests().size(), 1);
+    QVERIFY(!request.isReady());
     if (destroyed)
         api.reset();
     else
