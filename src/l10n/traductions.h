@@ -34,6 +34,8 @@ public:
     virtual QString changementEtatRefuse() const = 0;
     virtual QString envoiEmailEchoue() const = 0;
     virtual QString ouvertureRefusee() const = 0;
+    // An error that carries no text of its own
+    virtual QString erreurInconnue() const = 0;
 
     // Printer configuration
     virtual QString connexionBluetooth() const = 0;

@@ -22,6 +22,7 @@ public:
     QString changementEtatRefuse() const override { return QStringLiteral("Status change refused"); }
     QString envoiEmailEchoue() const override { return QStringLiteral("Sending the email failed"); }
     QString ouvertureRefusee() const override { return QStringLiteral("Cannot change whether orders are open"); }
+    QString erreurInconnue() const override { return QStringLiteral("Unknown error"); }
 
     // Printer configuration
     QString connexionBluetooth() const override { return QStringLiteral("Bluetooth"); }

@@ -22,6 +22,7 @@ public:
     QString changementEtatRefuse() const override { return QStringLiteral("Cambio de estado rechazado"); }
     QString envoiEmailEchoue() const override { return QStringLiteral("No se ha podido enviar el correo"); }
     QString ouvertureRefusee() const override { return QStringLiteral("No se puede modificar la apertura de los pedidos"); }
+    QString erreurInconnue() const override { return QStringLiteral("Error desconocido"); }
 
     // Printer configuration
     QString connexionBluetooth() const override { return QStringLiteral("Bluetooth"); }

@@ -22,6 +22,7 @@ public:
     QString changementEtatRefuse() const override { return QStringLiteral("Changement d'état refusé"); }
     QString envoiEmailEchoue() const override { return QStringLiteral("Échec de l'envoi de l'email"); }
     QString ouvertureRefusee() const override { return QStringLiteral("Impossible de modifier l'ouverture des commandes"); }
+    QString erreurInconnue() const override { return QStringLiteral("Erreur inconnue"); }
 
     // Printer configuration
     QString connexionBluetooth() const override { return QStringLiteral("Bluetooth"); }

@@ -1,0 +1,39 @@
+#include "services/error_message.h"
+
+#include "services/brevalo_api.h"
+#include "services/langue.h"
+#include "services/platform_exception.h"
+
+namespace brevalo {
+namespace {
+
+// Errors raised elsewhere with a generic prefix still read as their bare message.
+const QString kExceptionPrefix = QStringLiteral("Exception: ");
+
+QString withoutPrefix(const QString& text) {
+    return text.startsWith(kExceptionPrefix) ? text.mid(kExceptionPrefix.size()) : text;
+}
+
+} // namespace
+
+QString errorMessage(const std::exception& error) {
+    if (const auto* platform = dynamic_cast<const PlatformException*>(&error))
+        return platform->message().value_or(platform->code());
+    if (const auto* api = dynamic_cast<const BrevaloApiException*>(&error))
+        return withoutPrefix(api->message());
+    return withoutPrefix(QString::fromUtf8(error.what()));
+}
+
+QString errorMessage(const std::exception_ptr& error) {
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorMessage(e);
+    } catch (...) {
+        return Langue::textes().erreurInconnue();
+    }
+}
+
+} // namespace brevalo
