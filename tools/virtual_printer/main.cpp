@@ -110,11 +110,12 @@ int main(int argc, char* argv[]) {
             QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(*port).arg(printer.errorString()));
         return kStartError;
     }
-    // The port is announced even when refusing, so that a test can switch the refusal off later.
-    sayLine(QStringLiteral("listening on 127.0.0.1:%1").arg(printer.port()));
+    // The fault is in force before the port is announced, so that nobody connects in between; the
+    // port is announced even when refusing, so that a test can switch the refusal off later.
     printer.setFault(*fault);
     if (*fault == PrinterFault::Refuse)
         sayLine(QStringLiteral("refusing connections (fault refuse)"));
+    sayLine(QStringLiteral("listening on 127.0.0.1:%1").arg(printer.port()));
 
     return QCoreApplication::exec();
 }

@@ -68,8 +68,14 @@ void PrinterConnection::drainSome() {
     if (m_finished)
         return;
     const QByteArray bytes = m_socket->read(drainChunk(m_printer.drainRate()));
-    if (!bytes.isEmpty())
-        decode(bytes);
+    if (bytes.isEmpty())
+        return;
+    if (!m_drainAnnounced) {
+        m_drainAnnounced = true;
+        log(m_decoder.offset(), QStringLiteral("reading slowly, %1 bytes a second (fault slow-drain)")
+                                    .arg(m_printer.drainRate()));
+    }
+    decode(bytes);
 }
 
 void PrinterConnection::decode(const QByteArray& bytes) {

@@ -36,6 +36,7 @@ private:
     JobDecoder m_decoder;
     QTimer m_drainTimer;
     bool m_dropRequested = false;
+    bool m_drainAnnounced = false;
     bool m_finished = false;
 };
 
