@@ -46,6 +46,23 @@ public:
     virtual QString piloteWindows() const = 0;
     virtual QString enregistrementImprimanteImpossible(const QString& emplacement) const = 0;
 
+    // Ticket
+    virtual QString ticketRetrait() const = 0;
+    virtual QString ticketCommande() const = 0;
+    virtual QString ticketDate() const = 0;
+    virtual QString ticketClient() const = 0;
+    virtual QString ticketTelephone() const = 0;
+    virtual QString ticketLivraison() const = 0;
+    virtual QString ticketAucunProduit() const = 0;
+    virtual QString ticketTotal() const = 0;
+    virtual QString ticketReglement() const = 0;
+    virtual QString ticketPaye() const = 0;
+    virtual QString ticketDejaPaye() const = 0;
+    virtual QString ticketResteAPayer() const = 0;
+    virtual QString ticketMerci() const = 0;
+    virtual QString ticketIdCommande() const = 0;
+    virtual QString imageTicketImpossible() const = 0;
+
     // Printer status
     virtual QString capotOuvert() const = 0;
     virtual QString plusDePapier() const = 0;

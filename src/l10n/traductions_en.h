@@ -36,6 +36,23 @@ public:
         return QStringLiteral("Could not save the printer in the preferences (%1)").arg(emplacement);
     }
 
+    // Ticket
+    QString ticketRetrait() const override { return QStringLiteral("PICKUP"); }
+    QString ticketCommande() const override { return QStringLiteral("Order"); }
+    QString ticketDate() const override { return QStringLiteral("Date"); }
+    QString ticketClient() const override { return QStringLiteral("Customer"); }
+    QString ticketTelephone() const override { return QStringLiteral("Phone"); }
+    QString ticketLivraison() const override { return QStringLiteral("DELIVERY"); }
+    QString ticketAucunProduit() const override { return QStringLiteral("(no product)"); }
+    QString ticketTotal() const override { return QStringLiteral("TOTAL"); }
+    QString ticketReglement() const override { return QStringLiteral("Payment"); }
+    QString ticketPaye() const override { return QStringLiteral("PAID"); }
+    QString ticketDejaPaye() const override { return QStringLiteral("Already paid"); }
+    QString ticketResteAPayer() const override { return QStringLiteral("BALANCE DUE"); }
+    QString ticketMerci() const override { return QStringLiteral("Thank you for your order!"); }
+    QString ticketIdCommande() const override { return QStringLiteral("Order ID"); }
+    QString imageTicketImpossible() const override { return QStringLiteral("Cannot generate the receipt image"); }
+
     // Printer status
     QString capotOuvert() const override { return QStringLiteral("cover open"); }
     QString plusDePapier() const override { return QStringLiteral("out of paper"); }

@@ -36,6 +36,23 @@ public:
         return QStringLiteral("No se pudo guardar la impresora en las preferencias (%1)").arg(emplacement);
     }
 
+    // Ticket
+    QString ticketRetrait() const override { return QStringLiteral("RECOGIDA"); }
+    QString ticketCommande() const override { return QStringLiteral("Pedido"); }
+    QString ticketDate() const override { return QStringLiteral("Fecha"); }
+    QString ticketClient() const override { return QStringLiteral("Cliente"); }
+    QString ticketTelephone() const override { return QStringLiteral("Teléfono"); }
+    QString ticketLivraison() const override { return QStringLiteral("ENTREGA"); }
+    QString ticketAucunProduit() const override { return QStringLiteral("(ningún producto)"); }
+    QString ticketTotal() const override { return QStringLiteral("TOTAL"); }
+    QString ticketReglement() const override { return QStringLiteral("Pago"); }
+    QString ticketPaye() const override { return QStringLiteral("PAGADO"); }
+    QString ticketDejaPaye() const override { return QStringLiteral("Ya pagado"); }
+    QString ticketResteAPayer() const override { return QStringLiteral("PENDIENTE DE PAGO"); }
+    QString ticketMerci() const override { return QStringLiteral("¡Gracias por su pedido!"); }
+    QString ticketIdCommande() const override { return QStringLiteral("ID del pedido"); }
+    QString imageTicketImpossible() const override { return QStringLiteral("No se puede generar la imagen del tique"); }
+
     // Printer status
     QString capotOuvert() const override { return QStringLiteral("tapa abierta"); }
     QString plusDePapier() const override { return QStringLiteral("sin papel"); }

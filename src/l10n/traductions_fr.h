@@ -36,6 +36,23 @@ public:
         return QStringLiteral("Impossible d'enregistrer l'imprimante dans les préférences (%1)").arg(emplacement);
     }
 
+    // Ticket
+    QString ticketRetrait() const override { return QStringLiteral("RETRAIT"); }
+    QString ticketCommande() const override { return QStringLiteral("Commande"); }
+    QString ticketDate() const override { return QStringLiteral("Date"); }
+    QString ticketClient() const override { return QStringLiteral("Client"); }
+    QString ticketTelephone() const override { return QStringLiteral("Téléphone"); }
+    QString ticketLivraison() const override { return QStringLiteral("LIVRAISON"); }
+    QString ticketAucunProduit() const override { return QStringLiteral("(aucun produit)"); }
+    QString ticketTotal() const override { return QStringLiteral("TOTAL"); }
+    QString ticketReglement() const override { return QStringLiteral("Règlement"); }
+    QString ticketPaye() const override { return QStringLiteral("PAYÉ"); }
+    QString ticketDejaPaye() const override { return QStringLiteral("Déjà payé"); }
+    QString ticketResteAPayer() const override { return QStringLiteral("RESTE À PAYER"); }
+    QString ticketMerci() const override { return QStringLiteral("Merci de votre commande !"); }
+    QString ticketIdCommande() const override { return QStringLiteral("ID commande"); }
+    QString imageTicketImpossible() const override { return QStringLiteral("Impossible de générer l'image du ticket"); }
+
     // Printer status
     QString capotOuvert() const override { return QStringLiteral("capot ouvert"); }
     QString plusDePapier() const override { return QStringLiteral("plus de papier"); }
