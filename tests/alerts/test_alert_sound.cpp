@@ -1,5 +1,5 @@
 #include "services/alert_sound_service.h"
-#include "task_outcome.h"
+#include "support/task_outcome.h"
 
 #include <chrono>
 #include <memory>
@@ -14,10 +14,12 @@
 
 using namespace std::chrono_literals;
 using brevalo::AlertSoundService;
+using brevalo::Outcome;
+using brevalo::follow;
 
 namespace {
 
-std::shared_ptr<TaskOutcome> start(AlertSoundService& service) {
+std::shared_ptr<Outcome<void>> start(AlertSoundService& service) {
     return follow(service.playNewOrder());
 }
 
@@ -76,7 +78,7 @@ private slots:
 
         auto first = start(service);
         QTRY_VERIFY_WITH_TIMEOUT(first->done, kHangMs);
-        QCOMPARE(first->error, QString());
+        QCOMPARE(first->error.value_or(QString()), QString());
 
         // A second chime replays from the start at full volume, whatever was changed meanwhile.
         QMediaPlayer* player = sharedPlayer();
@@ -85,7 +87,7 @@ private slots:
         auto second = start(service);
         QCOMPARE(player->audioOutput()->volume(), 1.0f);
         QTRY_VERIFY_WITH_TIMEOUT(second->done, kHangMs);
-        QCOMPARE(second->error, QString());
+        QCOMPARE(second->error.value_or(QString()), QString());
     }
 
     void unplayableSoundRaisesEveryTimeAndNextChimeStillPlays_data() {
@@ -118,13 +120,13 @@ private slots:
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto failed = start(unplayable);
             QTRY_VERIFY_WITH_TIMEOUT(failed->done, kHangMs);
-            QVERIFY2(!failed->error.isEmpty(), "an unplayable sound must raise");
+            QVERIFY2(failed->error.has_value(), "an unplayable sound must raise");
         }
 
         AlertSoundService chime(AlertSoundService::defaultSound(), kNoLimit);
         auto played = start(chime);
         QTRY_VERIFY_WITH_TIMEOUT(played->done, kHangMs);
-        QCOMPARE(played->error, QString());
+        QCOMPARE(played->error.value_or(QString()), QString());
     }
 
     void playLimitEndsAPlayThatNeverReportsItsEnd() {
@@ -138,7 +140,7 @@ private slots:
         AlertSoundService service(QUrl::fromLocalFile(long_sound.fileName()), 200ms);
         auto outcome = start(service);
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
-        QCOMPARE(outcome->error, QString());
+        QCOMPARE(outcome->error.value_or(QString()), QString());
         // Still playing: the play ended on its limit, not on an end the player reported.
         QCOMPARE(sharedPlayer()->playbackState(), QMediaPlayer::PlayingState);
 
@@ -146,7 +148,7 @@ private slots:
         AlertSoundService chime(AlertSoundService::defaultSound(), kNoLimit);
         auto played = start(chime);
         QTRY_VERIFY_WITH_TIMEOUT(played->done, kHangMs);
-        QCOMPARE(played->error, QString());
+        QCOMPARE(played->error.value_or(QString()), QString());
     }
 
     void chimeStartedAsSoonAsTheLastEndsAlsoEnds() {
@@ -159,7 +161,7 @@ private slots:
             co_await chime.playNewOrder();
         }(service));
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
-        QCOMPARE(outcome->error, QString());
+        QCOMPARE(outcome->error.value_or(QString()), QString());
     }
 
     void overlappingPlaysBothEndWithTheLastChime() {
@@ -167,8 +169,8 @@ private slots:
         auto first = start(service);
         auto second = start(service);
         QTRY_VERIFY_WITH_TIMEOUT(first->done && second->done, kHangMs);
-        QCOMPARE(first->error, QString());
-        QCOMPARE(second->error, QString());
+        QCOMPARE(first->error.value_or(QString()), QString());
+        QCOMPARE(second->error.value_or(QString()), QString());
     }
 
     void serviceDestroyedDuringAPlayLeavesThePlayToEnd() {
@@ -176,7 +178,7 @@ private slots:
         auto outcome = start(*service);
         service.reset();
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
-        QCOMPARE(outcome->error, QString());
+        QCOMPARE(outcome->error.value_or(QString()), QString());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "services/contact_service.h"
 #include "services/langue.h"
-#include "task_outcome.h"
+#include "support/task_outcome.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -10,6 +10,7 @@
 using brevalo::BrevaloOrder;
 using brevalo::ContactService;
 using brevalo::Langue;
+using brevalo::follow;
 
 namespace {
 
@@ -98,8 +99,8 @@ private slots:
         auto called = follow(service.call(order));
         auto texted = follow(service.sendReadySms(order));
         QTRY_VERIFY_WITH_TIMEOUT(called->done && texted->done, kHangMs);
-        QCOMPARE(called->error, QString());
-        QCOMPARE(texted->error, QString());
+        QCOMPARE(called->error.value_or(QString()), QString());
+        QCOMPARE(texted->error.value_or(QString()), QString());
         QCOMPARE(opened, QStringList({callLink, smsLink}));
     }
 
@@ -130,7 +131,7 @@ private slots:
         const BrevaloOrder order = orderFor(QStringLiteral("0612345678"), QStringLiteral("Prête"));
         auto outcome = follow(sms ? service.sendReadySms(order) : service.call(order));
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
-        QCOMPARE(outcome->error, message);
+        QCOMPARE(outcome->error.value_or(QString()), message);
     }
 
     void launcherFailurePassesThroughUnchanged() {
@@ -138,7 +139,7 @@ private slots:
         auto outcome = follow(service.call(orderFor(QStringLiteral("0612345678"), QString())));
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, std::rethrow_exception(outcome->exception));
-        QCOMPARE(outcome->error, QStringLiteral("launcher broke"));
+        QCOMPARE(outcome->error.value_or(QString()), QStringLiteral("launcher broke"));
     }
 
     void desktopWithoutPhoneAppRefusesTheCall() {
@@ -149,7 +150,7 @@ private slots:
         ContactService service;
         auto outcome = follow(service.call(orderFor(QStringLiteral("+33 6 12 34 56 78"), QString())));
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
-        QCOMPARE(outcome->error, QStringLiteral("No app available for calling on this device."));
+        QCOMPARE(outcome->error.value_or(QString()), QStringLiteral("No app available for calling on this device."));
     }
 };
 

@@ -4,7 +4,7 @@
 #include "services/brevalo_api.h"
 #include "services/langue.h"
 #include "support/demo_shop_process.h"
-#include "task_outcome.h"
+#include "support/task_outcome.h"
 
 #include <chrono>
 #include <memory>
