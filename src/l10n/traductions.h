@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-
-#include <unicode/plurrule.h>
-
 #include <memory>
+#include <QString>
+#include <unicode/plurrule.h>
 
 namespace brevalo {
 

@@ -2,12 +2,11 @@
 
 #include "services/error_message.h"
 
-#include <QCoroTask>
-#include <QString>
-
 #include <exception>
 #include <memory>
 #include <optional>
+#include <QCoroTask>
+#include <QString>
 #include <type_traits>
 
 namespace brevalo {
