@@ -2,8 +2,7 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Talvenor"));
     QApplication::setApplicationName(QStringLiteral("Brevalo"));
     QApplication app(argc, argv);

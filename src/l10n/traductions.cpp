@@ -4,15 +4,13 @@
 #include "l10n/traductions_es.h"
 #include "l10n/traductions_fr.h"
 
-#include <unicode/locid.h>
-
 #include <stdexcept>
+#include <unicode/locid.h>
 
 namespace brevalo {
 
 Traductions::Traductions(QString canonicalCode)
-    : localeName(std::move(canonicalCode))
-{
+    : localeName(std::move(canonicalCode)) {
     UErrorCode status = U_ZERO_ERROR;
     m_pluralRules.reset(icu::PluralRules::forLocale(icu::Locale(localeName.toUtf8().constData()), status));
     if (U_FAILURE(status))
@@ -21,16 +19,14 @@ Traductions::Traductions(QString canonicalCode)
 
 Traductions::~Traductions() = default;
 
-QString Traductions::pluriel(qint64 count, const QString& singular, const QString& plural) const
-{
+QString Traductions::pluriel(qint64 count, const QString& singular, const QString& plural) const {
     if (!m_pluralRules)
         return count == 1 ? singular : plural;
     const icu::UnicodeString keyword = m_pluralRules->select(static_cast<double>(count));
     return keyword == icu::UnicodeString(u"one") ? singular : plural;
 }
 
-const Traductions& lookupTraductions(const QString& languageCode)
-{
+const Traductions& lookupTraductions(const QString& languageCode) {
     static const TraductionsFr fr;
     static const TraductionsEs es;
     static const TraductionsEn en;
@@ -40,8 +36,8 @@ const Traductions& lookupTraductions(const QString& languageCode)
         return es;
     if (languageCode == u"en")
         return en;
-    throw std::invalid_argument("The text catalogue cannot load the unsupported locale \""
-                                + languageCode.toStdString() + "\"");
+    throw std::invalid_argument("The text catalogue cannot load the unsupported locale \"" +
+                                languageCode.toStdString() + "\"");
 }
 
 } // namespace brevalo

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-
-#include <unicode/plurrule.h>
-
 #include <memory>
+#include <QString>
+#include <unicode/plurrule.h>
 
 namespace brevalo {
 
@@ -89,6 +87,11 @@ public:
 
     // Dashboard: the noun after the order count, with its leading space
     virtual QString totalSuffixe(qint64 count) const = 0;
+
+    // Contact links: no application takes the link; {what} is one of the two actions below
+    virtual QString aucuneAppliPour(const QString& what) const = 0;
+    virtual QString actionAppel() const = 0;
+    virtual QString actionEnvoiSms() const = 0;
 
 protected:
     explicit Traductions(QString canonicalCode);

@@ -92,6 +92,11 @@ public:
     {
         return pluriel(count, QStringLiteral(" order"), QStringLiteral(" orders"));
     }
+
+    // Contact links
+    QString aucuneAppliPour(const QString& what) const override { return QStringLiteral("No app available for %1 on this device.").arg(what); }
+    QString actionAppel() const override { return QStringLiteral("calling"); }
+    QString actionEnvoiSms() const override { return QStringLiteral("sending SMS"); }
 };
 
 } // namespace brevalo

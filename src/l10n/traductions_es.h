@@ -92,6 +92,11 @@ public:
     {
         return pluriel(count, QStringLiteral(" pedido"), QStringLiteral(" pedidos"));
     }
+
+    // Contact links
+    QString aucuneAppliPour(const QString& what) const override { return QStringLiteral("Ninguna aplicación disponible para %1 en este dispositivo.").arg(what); }
+    QString actionAppel() const override { return QStringLiteral("la llamada"); }
+    QString actionEnvoiSms() const override { return QStringLiteral("el envío de SMS"); }
 };
 
 } // namespace brevalo

@@ -92,6 +92,11 @@ public:
     {
         return pluriel(count, QStringLiteral(" commande"), QStringLiteral(" commandes"));
     }
+
+    // Contact links
+    QString aucuneAppliPour(const QString& what) const override { return QStringLiteral("Aucune application disponible pour %1 sur cet appareil.").arg(what); }
+    QString actionAppel() const override { return QStringLiteral("l'appel"); }
+    QString actionEnvoiSms() const override { return QStringLiteral("l'envoi de SMS"); }
 };
 
 } // namespace brevalo

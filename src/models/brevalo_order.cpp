@@ -1,11 +1,27 @@
 #include "models/brevalo_order.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QJsonObject>
 
 namespace brevalo {
 
 namespace {
+
+// How an order reads each of its fields, by JSON key.
+using FieldReader = void (*)(BrevaloOrder&, const QJsonValue&);
+
+// Reads every key of `json` that `fields` knows into `order`; a field whose key is absent keeps its
+// default, which is what a null value reads as. One pass over the keys rather than a search per
+// field: QJsonObject finds a key by comparing stored texts, which for an order's twenty-odd fields
+// cost more than reading their values.
+void readFields(BrevaloOrder& order, const QJsonObject& json, const QHash<QString, FieldReader>& fields) {
+    for (auto entry = json.constBegin(); entry != json.constEnd(); ++entry) {
+        if (const FieldReader read = fields.value(entry.key())) {
+            read(order, entry.value());
+        }
+    }
+}
 
 // Characters 11 to 15 of a YYYY-MM-DD HH:MM:SS text, when it reaches that far.
 QString hoursAndMinutes(const QString& dateTime) {
@@ -20,31 +36,34 @@ QString displayOr(const QString& display, const QString& dateTime) {
 } // namespace
 
 BrevaloOrder BrevaloOrder::fromJson(const QJsonValue& value) {
-    const QJsonObject json = _map(value);
-    const auto field = [&json](const char* key) { return json.value(QLatin1StringView(key)); };
+    using Order = BrevaloOrder;
+    using Value = const QJsonValue&;
+    static const QHash<QString, FieldReader> fields = {
+        {QStringLiteral("id"), [](Order& o, Value v) { o._id = _int(v); }},
+        {QStringLiteral("id_order"), [](Order& o, Value v) { o._idOrder = _int(v); }},
+        {QStringLiteral("order_date"), [](Order& o, Value v) { o._orderDate = _str(v); }},
+        {QStringLiteral("order_date_display"), [](Order& o, Value v) { o._orderDateDisplay = _str(v); }},
+        {QStringLiteral("pickup_time"), [](Order& o, Value v) { o._pickupTime = _str(v); }},
+        // Whatever `_int` reads as 1 (1, 1.0, "1", true); the text "true" reads as not printed.
+        {QStringLiteral("printed"), [](Order& o, Value v) { o._printed = _int(v) == 1; }},
+        {QStringLiteral("print_requested_at"), [](Order& o, Value v) { o._printRequestedAt = _str(v); }},
+        {QStringLiteral("ticket"), [](Order& o, Value v) { o._ticket = OrderTicket::fromJson(v); }},
+        {QStringLiteral("state_id"), [](Order& o, Value v) { o._stateId = _int(v); }},
+        {QStringLiteral("state_name"), [](Order& o, Value v) { o._stateName = _str(v, noStateName()); }},
+        {QStringLiteral("state_color"), [](Order& o, Value v) { o._stateColor = _str(v, noStateColor()); }},
+        {QStringLiteral("customer_phone"), [](Order& o, Value v) { o._customerPhone = _str(v); }},
+        {QStringLiteral("ready_sms"), [](Order& o, Value v) { o._readySms = _str(v); }},
+        {QStringLiteral("delivery_address"), [](Order& o, Value v) { o._deliveryAddress = _strings(v); }},
+        {QStringLiteral("ready_sent"), [](Order& o, Value v) { o._readySent = _str(v); }},
+        {QStringLiteral("ready_sent_display"), [](Order& o, Value v) { o._readySentDisplay = _str(v); }},
+        {QStringLiteral("payment_status"), [](Order& o, Value v) { o._paymentStatus = _str(v); }},
+        {QStringLiteral("amount_paid"), [](Order& o, Value v) { o._amountPaid = _double(v); }},
+        {QStringLiteral("amount_paid_display"), [](Order& o, Value v) { o._amountPaidDisplay = _str(v); }},
+        {QStringLiteral("balance"), [](Order& o, Value v) { o._balance = _double(v); }},
+        {QStringLiteral("balance_display"), [](Order& o, Value v) { o._balanceDisplay = _str(v); }},
+    };
     BrevaloOrder order;
-    order._id = _int(field("id"));
-    order._idOrder = _int(field("id_order"));
-    order._orderDate = _str(field("order_date"));
-    order._orderDateDisplay = _str(field("order_date_display"));
-    order._pickupTime = _str(field("pickup_time"));
-    // Whatever `_int` reads as 1 (1, 1.0, "1", true); the text "true" reads as not printed.
-    order._printed = _int(field("printed")) == 1;
-    order._printRequestedAt = _str(field("print_requested_at"));
-    order._ticket = OrderTicket::fromJson(field("ticket"));
-    order._stateId = _int(field("state_id"));
-    order._stateName = _str(field("state_name"), order._stateName);
-    order._stateColor = _str(field("state_color"), order._stateColor);
-    order._customerPhone = _str(field("customer_phone"));
-    order._readySms = _str(field("ready_sms"));
-    order._deliveryAddress = _strings(field("delivery_address"));
-    order._readySent = _str(field("ready_sent"));
-    order._readySentDisplay = _str(field("ready_sent_display"));
-    order._paymentStatus = _str(field("payment_status"));
-    order._amountPaid = _double(field("amount_paid"));
-    order._amountPaidDisplay = _str(field("amount_paid_display"));
-    order._balance = _double(field("balance"));
-    order._balanceDisplay = _str(field("balance_display"));
+    readFields(order, _map(value), fields);
     return order;
 }
 

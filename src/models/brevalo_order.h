@@ -18,7 +18,8 @@ namespace brevalo {
 class BrevaloOrder {
 public:
     // The fields copyWith may change; an empty one keeps the current value.
-    // The initialisers let callers name only what changes: BrevaloOrder::Changes{.printed = true}.
+    // Callers name only what changes (Changes{.printed = true}); without the explicit initialisers
+    // GCC 12 warns about every field left out (-Wmissing-field-initializers), an error here.
     struct Changes {
         std::optional<bool> printed = std::nullopt;
         std::optional<QString> readySent = std::nullopt;
@@ -93,8 +94,8 @@ private:
     QString _printRequestedAt = emptyText();
     OrderTicket _ticket;
     qint64 _stateId = 0;
-    QString _stateName = QStringLiteral("—");
-    QString _stateColor = QStringLiteral("#777777");
+    QString _stateName = noStateName();
+    QString _stateColor = noStateColor();
     QString _customerPhone = emptyText();
     QString _readySms = emptyText();
     QStringList _deliveryAddress;

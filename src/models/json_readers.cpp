@@ -1,5 +1,6 @@
 #include "models/json_readers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -81,9 +82,11 @@ QString _str(const QJsonValue& value, const QString& fallback) {
     }
     // Shops format amounts and dates with no-break spaces (French locales use U+202F before the
     // currency sign); inside the desk they are ordinary spaces.
-    text.replace(QChar(0x00A0), u' ');
-    text.replace(QChar(0x202F), u' ');
-    text = text.trimmed();
+    const auto isNoBreakSpace = [](QChar c) { return c == QChar(0x00A0) || c == QChar(0x202F); };
+    if (std::any_of(text.cbegin(), text.cend(), isNoBreakSpace)) {
+        std::replace_if(text.begin(), text.end(), isNoBreakSpace, QChar(u' '));
+    }
+    text = std::move(text).trimmed();
     return text.isNull() ? emptyText() : text;
 }
 

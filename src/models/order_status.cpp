@@ -8,8 +8,8 @@ OrderStatus OrderStatus::fromJson(const QJsonValue& value) {
     const QJsonObject json = _map(value);
     OrderStatus status;
     status._id = _int(json.value(QLatin1StringView("id_order_state")));
-    status._name = _str(json.value(QLatin1StringView("name")), status._name);
-    status._color = _str(json.value(QLatin1StringView("color")), status._color);
+    status._name = _str(json.value(QLatin1StringView("name")), noStateName());
+    status._color = _str(json.value(QLatin1StringView("color")), noStateColor());
     return status;
 }
 

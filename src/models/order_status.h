@@ -7,6 +7,14 @@
 
 namespace brevalo {
 
+// What an order state shows when the shop gives no name or colour for it.
+inline QString noStateName() {
+    return QStringLiteral("—");
+}
+inline QString noStateColor() {
+    return QStringLiteral("#777777");
+}
+
 // One order state that the shop offers. Deliberately without equality: states are only listed.
 class OrderStatus {
 public:
@@ -22,8 +30,8 @@ public:
 
 private:
     qint64 _id = 0;
-    QString _name = QStringLiteral("—");
-    QString _color = QStringLiteral("#777777");
+    QString _name = noStateName();
+    QString _color = noStateColor();
 };
 
 } // namespace brevalo

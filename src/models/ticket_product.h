@@ -17,7 +17,7 @@ public:
 
     QString name() const { return _name; }
     qint64 quantity() const { return _quantity; }
-    // Display text with the currency, never a number.
+    // Display text with the currency, as the shop formats it.
     QString price() const { return _price; }
 
     friend bool operator==(const TicketProduct& a, const TicketProduct& b);

@@ -47,8 +47,6 @@ public:
     double scale() const { return m_scale; }
     bool rule() const { return m_rule; }
 
-    bool isPair() const { return !m_rule && m_rightText.has_value(); }
-
     bool operator==(const TicketLine&) const = default;
 
 private:

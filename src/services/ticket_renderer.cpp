@@ -3,8 +3,12 @@
 #include "services/langue.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <QFont>
 #include <QPainter>
 #include <QTextLayout>
@@ -50,6 +54,38 @@ double alignmentShare(TicketAlign alignment) {
     return 0.0;
 }
 
+// RGB32 holds each pixel as the native word 0xffRRGGBB; the ticket wants the bytes R, G, B, A.
+constexpr std::uint32_t rgbaWord(std::uint32_t rgb32) {
+    if constexpr (std::endian::native == std::endian::little)
+        return ((rgb32 >> 16) & 0xFFu) | (rgb32 & 0xFF00u) | ((rgb32 & 0xFFu) << 16) | 0xFF000000u;
+    else
+        return (rgb32 << 8) | 0xFFu;
+}
+
+void toRgbaBytes(std::vector<std::uint8_t>& pixels) {
+    // Fixed-size chunks let the compiler vectorise the reordering at -O2; a tall ticket is
+    // several megabytes.
+    constexpr std::size_t kChunkBytes = 64;
+    std::array<std::uint32_t, kChunkBytes / 4> words;
+    std::size_t i = 0;
+    for (; i + kChunkBytes <= pixels.size(); i += kChunkBytes) {
+        std::memcpy(words.data(), &pixels[i], kChunkBytes);
+        for (std::uint32_t& word : words)
+            word = rgbaWord(word);
+        std::memcpy(&pixels[i], words.data(), kChunkBytes);
+    }
+    for (; i + 4 <= pixels.size(); i += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, &pixels[i], 4);
+        word = rgbaWord(word);
+        std::memcpy(&pixels[i], &word, 4);
+    }
+}
+
+std::runtime_error imageImpossible() {
+    return std::runtime_error(Langue::textes().imageTicketImpossible().toStdString());
+}
+
 } // namespace
 
 TicketRenderer::TicketRenderer(int widthDots, double fontSize, QString fontFamily, double margin)
@@ -58,8 +94,6 @@ TicketRenderer::TicketRenderer(int widthDots, double fontSize, QString fontFamil
     , m_fontFamily(std::move(fontFamily))
     , m_margin(margin)
     , m_metricsDevice(metricsDevice()) {}
-
-TicketRenderer::~TicketRenderer() = default;
 
 TicketRenderer TicketRenderer::forPaper(int paperMm) {
     const int widthDots = paperMm == 58 ? 384 : 576;
@@ -179,33 +213,38 @@ RenderedTicket TicketRenderer::render(const QList<TicketLine>& lines) const {
     const double rounded = std::ceil(contentHeight - kRoundingTolerance);
     const int height = static_cast<int>(std::clamp(rounded + kBottomMargin, 1.0, double(kMaxHeight)));
 
-    QImage image(m_widthDots, height, QImage::Format_RGBX8888);
-    if (image.isNull())
-        throw std::runtime_error(Langue::textes().imageTicketImpossible().toStdString());
-    image.setDotsPerMeterX(kDotsPerMetre72);
-    image.setDotsPerMeterY(kDotsPerMetre72);
-    image.fill(Qt::white);
-
-    {
-        QPainter painter(&image);
-        painter.setPen(Qt::black);
-        double top = 0;
-        for (Block& block : blocks) {
-            if (top >= height)
-                break; // below the clamp: cut off
-            _draw(painter, block, top);
-            top += block.height;
-        }
-    }
-
+    // Drawn straight into the ticket's own bytes, starting at 255, which is opaque white in both
+    // layouts. Qt paints RGB32 several times faster than RGBA8888; one pass reorders the bytes.
     RenderedTicket ticket;
     ticket.width = m_widthDots;
     ticket.height = height;
-    const std::size_t rowBytes = static_cast<std::size_t>(m_widthDots) * 4;
-    ticket.rgba.resize(rowBytes * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(ticket.rgba.data() + rowBytes * static_cast<std::size_t>(y), image.constScanLine(y),
-                    rowBytes);
+    if (m_widthDots <= 0 || m_widthDots > std::numeric_limits<int>::max() / 4)
+        throw imageImpossible();
+    try {
+        ticket.rgba.assign(static_cast<std::size_t>(m_widthDots) * 4 * static_cast<std::size_t>(height), 255);
+    } catch (const std::bad_alloc&) {
+        throw imageImpossible();
+    } catch (const std::length_error&) {
+        throw imageImpossible();
+    }
+    QImage image(ticket.rgba.data(), m_widthDots, height, m_widthDots * 4, QImage::Format_RGB32);
+    if (image.isNull())
+        throw imageImpossible();
+    image.setDotsPerMeterX(kDotsPerMetre72);
+    image.setDotsPerMeterY(kDotsPerMetre72);
+
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    double top = 0;
+    for (Block& block : blocks) {
+        if (top >= height)
+            break; // below the clamp: cut off
+        _draw(painter, block, top);
+        top += block.height;
+    }
+    painter.end();
+    toRgbaBytes(ticket.rgba);
+
     return ticket;
 }
 

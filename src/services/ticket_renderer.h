@@ -22,9 +22,6 @@ namespace brevalo {
 class TicketRenderer {
 public:
     TicketRenderer(int widthDots, double fontSize, QString fontFamily, double margin);
-    ~TicketRenderer();
-    TicketRenderer(const TicketRenderer&) = default;
-    TicketRenderer& operator=(const TicketRenderer&) = default;
 
     // The settings a printer with paper of this width (in millimetres) is driven with:
     // 384 dots for 58 mm paper, 576 dots for any other width.

@@ -4,7 +4,7 @@
 #include "services/brevalo_api.h"
 #include "services/langue.h"
 #include "support/demo_shop_process.h"
-#include "task_outcome.h"
+#include "support/task_outcome.h"
 
 #include <chrono>
 #include <memory>
@@ -329,7 +329,8 @@ void ShopClientTest::onlyBooleanTrueCountsAsSuccessOrClosed() {
         FixedReplyShop shop({{QStringLiteral("success"), 1}});
         QVERIFY(shop.listening());
         BrevaloApi api(shop.shopUrl(), kShopKey);
-        QCOMPARE(outcomeOf(api.changeStatus(1001, 3)).error, QStringLiteral("Status change refused"));
+        QCOMPARE(outcomeOf(api.changeStatus(1001, 3)).error.value_or(QString()),
+                 QStringLiteral("Status change refused"));
     }
     {
         FixedReplyShop shop({{QStringLiteral("success"), true}, {QStringLiteral("closed_today"), 1}});
@@ -414,7 +415,7 @@ void ShopClientTest::failureBecomesOneMessageWithoutTheKey() {
     BrevaloApi api(_shop->shopUrl() + path, key, timeout);
 
     const Outcome<void> outcome = runAction(api, action);
-    QCOMPARE(outcome.error, message);
+    QCOMPARE(outcome.error.value_or(QStringLiteral("<no error>")), message);
     QVERIFY(carriesNoKey(*outcome.error, key));
 }
 
@@ -525,7 +526,7 @@ void ShopClientTest::messagesFollowTheCurrentLanguage() {
     Langue::appliquer(language);
     BrevaloApi api(_shop->shopUrl(), kShopKey);
 
-    QCOMPARE(runAction(api, action).error, message);
+    QCOMPARE(runAction(api, action).error.value_or(QStringLiteral("<no error>")), message);
 }
 
 void ShopClientTest::requestUnderWayRunsToItsEndWhenTheClientGoes_data() {
@@ -540,12 +541,13 @@ void ShopClientTest::requestUnderWayRunsToItsEndWhenTheClientGoes() {
     // The late answer keeps the request waiting while the client goes.
     QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
                              {QStringLiteral("mode"), QStringLiteral("delay")},
-                             {QStringLiteral("delay_ms"), 200},
+                             {QStringLiteral("delay_ms"), 1000},
                              {QStringLiteral("times"), 1}}));
     auto api = std::make_unique<BrevaloApi>(_shop->shopUrl(), kShopKey);
     QCoro::Task<ShopInfo> request = api->fetchInfo();
     // Let the request reach the shop before the client goes.
     QTRY_COMPARE(_shop->requests().size(), 1);
+    QVERIFY(!request.isReady());
     if (destroyed)
         api.reset();
     else

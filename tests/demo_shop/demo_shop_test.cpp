@@ -618,23 +618,22 @@ private slots:
         QCOMPARE(module("action=info").status, 200);
     }
 
-    // The delayed answer is the normal one, sent late; a client that gives up meanwhile leaves the
-    // shop working. The second request's delay is the longer, so its answer proves the first
-    // request's timer has already fired on a closed connection.
+    // A delayed request is carried out at once and answered late; a client that gives up meanwhile
+    // leaves the shop working. Each delay counts from its request's arrival and the second is the
+    // longer, so the second answer proves the first request's timer has fired on a closed connection.
     void delayHoldsTheAnswerBack() {
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
+        _shop->addOrders({QJsonObject()});
+        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("mark_printed")},
                                  {QStringLiteral("mode"), QStringLiteral("delay")},
-                                 {QStringLiteral("delay_ms"), 150},
-                                 {QStringLiteral("times"), 1}}));
+                                 {QStringLiteral("delay_ms"), 150}}));
         {
-            RawRequest abandoned(_shop->shopUrl(), moduleTarget(*_shop, "action=info"));
-            QVERIFY(!abandoned.answersWithin(20));
+            RawRequest abandoned(_shop->shopUrl(), moduleTarget(*_shop, "action=mark_printed&id=1"));
+            QTRY_COMPARE(orderWithId(_shop->orders(), 1).value(QLatin1String("printed")), QJsonValue(1));
             abandoned.abort();
         }
         QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
                                  {QStringLiteral("mode"), QStringLiteral("delay")},
-                                 {QStringLiteral("delay_ms"), 300},
-                                 {QStringLiteral("times"), 1}}));
+                                 {QStringLiteral("delay_ms"), 300}}));
 
         const HttpAnswer answer = module("action=info");
 
@@ -648,7 +647,9 @@ private slots:
                                  {QStringLiteral("mode"), QStringLiteral("delay")}}));
 
         RawRequest request(_shop->shopUrl(), moduleTarget(*_shop, "action=orders"));
+        QTRY_COMPARE(_shop->requests().size(), 1);
 
+        // The default delay is 20 s: far beyond this wait, whatever the machine's load.
         QVERIFY(!request.answersWithin(300));
     }
 

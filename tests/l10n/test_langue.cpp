@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <unicode/locid.h>
 
 using brevalo::Langue;
@@ -15,32 +14,28 @@ private:
     QTemporaryDir m_configHome;
     icu::Locale m_deviceLocale = icu::Locale::getDefault();
 
-    static void setDeviceLocale(const char* name)
-    {
+    static void setDeviceLocale(const char* name) {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale(name), status);
         QVERIFY(U_SUCCESS(status));
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_configHome.isValid());
         qputenv("XDG_CONFIG_HOME", m_configHome.path().toUtf8());
         QCoreApplication::setOrganizationName(QStringLiteral("Talvenor"));
         QCoreApplication::setApplicationName(QStringLiteral("Brevalo"));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(m_deviceLocale, status);
         QSettings().clear();
         Langue::appliquer(QStringLiteral("en"));
     }
 
-    void startsInSavedOrDeviceLanguage_data()
-    {
+    void startsInSavedOrDeviceLanguage_data() {
         QTest::addColumn<QVariant>("saved");
         QTest::addColumn<QByteArray>("device");
         QTest::addColumn<QString>("expected");
@@ -48,16 +43,17 @@ private slots:
         QTest::newRow("saved code wins over device") << QVariant("es") << QByteArray("de_DE") << "es";
         QTest::newRow("saved language name") << QVariant("Español") << QByteArray("fr_FR") << "es";
         QTest::newRow("saved French name") << QVariant("Français") << QByteArray("en_US") << "fr";
-        QTest::newRow("unsupported saved code, German device") << QVariant("de") << QByteArray("de_DE") << "en";
+        QTest::newRow("unsupported saved code, German device")
+            << QVariant("de") << QByteArray("de_DE") << "en";
         QTest::newRow("nothing saved, German device") << QVariant() << QByteArray("de_DE") << "en";
         QTest::newRow("nothing saved, French device") << QVariant() << QByteArray("fr_CA") << "fr";
         QTest::newRow("empty saved, Spanish device") << QVariant("") << QByteArray("es_419") << "es";
-        QTest::newRow("saved code in capitals is not a code") << QVariant("FR") << QByteArray("es_ES") << "es";
+        QTest::newRow("saved code in capitals is not a code")
+            << QVariant("FR") << QByteArray("es_ES") << "es";
         QTest::newRow("obsolete device code") << QVariant() << QByteArray("iw_IL") << "en";
     }
 
-    void startsInSavedOrDeviceLanguage()
-    {
+    void startsInSavedOrDeviceLanguage() {
         QFETCH(QVariant, saved);
         QFETCH(QByteArray, device);
         QFETCH(QString, expected);
@@ -72,26 +68,27 @@ private slots:
         QCOMPARE(Langue::courante().name().left(2), expected);
     }
 
-    void obsoleteCodesAreReplacedBeforeComparison_data()
-    {
+    void obsoleteCodesAreReplacedBeforeComparison_data() {
         QTest::addColumn<QString>("localeName");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("Hebrew") << "iw_IL" << "he";
-        QTest::newRow("Indonesian") << "in_ID" << "id";
-        QTest::newRow("current code kept") << "fr_FR" << "fr";
-        QTest::newRow("upper case") << "ES" << "es";
+        QTest::newRow("Hebrew") << "iw_IL"
+                                << "he";
+        QTest::newRow("Indonesian") << "in_ID"
+                                    << "id";
+        QTest::newRow("current code kept") << "fr_FR"
+                                           << "fr";
+        QTest::newRow("upper case") << "ES"
+                                    << "es";
     }
 
-    void obsoleteCodesAreReplacedBeforeComparison()
-    {
+    void obsoleteCodesAreReplacedBeforeComparison() {
         QFETCH(QString, localeName);
         QFETCH(QString, expected);
         QCOMPARE(Langue::codeCanonique(localeName), expected);
     }
 
-    void appliquerNotifiesOnlyRealChanges()
-    {
+    void appliquerNotifiesOnlyRealChanges() {
         QSignalSpy changes(&Langue::notifications(), &Langue::couranteChanged);
 
         Langue::appliquer(QStringLiteral("fr"));
@@ -104,8 +101,7 @@ private slots:
         QCOMPARE(Langue::textes().urlBoutiqueInvalide(), QStringLiteral("Invalid shop URL"));
     }
 
-    void enregistrerSavesTheCodeAsGiven()
-    {
+    void enregistrerSavesTheCodeAsGiven() {
         Langue::enregistrer(QStringLiteral("es"));
         QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("es"));
         QCOMPARE(Langue::textes().connexionReseau(), QStringLiteral("Red"));
@@ -115,8 +111,7 @@ private slots:
         QCOMPARE(Langue::textes().localeName, QStringLiteral("en"));
     }
 
-    void pluralFollowsTheLanguageRules_data()
-    {
+    void pluralFollowsTheLanguageRules_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("expected");
@@ -133,16 +128,14 @@ private slots:
         QTest::newRow("fr million uses the other form") << "fr" << qint64(1000000) << " commandes";
     }
 
-    void pluralFollowsTheLanguageRules()
-    {
+    void pluralFollowsTheLanguageRules() {
         QFETCH(QString, code);
         QFETCH(qint64, count);
         QFETCH(QString, expected);
         QCOMPARE(brevalo::lookupTraductions(code).totalSuffixe(count), expected);
     }
 
-    void unsupportedCatalogueIsRefused()
-    {
+    void unsupportedCatalogueIsRefused() {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, brevalo::lookupTraductions(QStringLiteral("de")));
     }
 };

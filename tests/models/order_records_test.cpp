@@ -94,8 +94,8 @@ class OrderRecordsTest : public QObject {
 
 private slots:
     void orderReadsEveryFieldFromItsKey();
-    void nonObjectsReadAsRecordsOfDefaults_data();
-    void nonObjectsReadAsRecordsOfDefaults();
+    void unusableValuesReadAsRecordsOfDefaults_data();
+    void unusableValuesReadAsRecordsOfDefaults();
     void printedOnlyWhenReadAsOne_data();
     void printedOnlyWhenReadAsOne();
     void amountsAndQuantitiesGivenAsText();
@@ -168,7 +168,7 @@ void OrderRecordsTest::orderReadsEveryFieldFromItsKey() {
     QCOMPARE(ticket.products().at(1).name(), "Baguette");
 }
 
-void OrderRecordsTest::nonObjectsReadAsRecordsOfDefaults_data() {
+void OrderRecordsTest::unusableValuesReadAsRecordsOfDefaults_data() {
     QTest::addColumn<QJsonValue>("value");
 
     QTest::newRow("null") << json("null");
@@ -177,9 +177,14 @@ void OrderRecordsTest::nonObjectsReadAsRecordsOfDefaults_data() {
     QTest::newRow("text") << json(R"("{\"id\": 4}")");
     QTest::newRow("number") << json("4");
     QTest::newRow("empty object") << json("{}");
+    QJsonObject allNull;
+    for (const QString& key : fullOrder().keys()) {
+        allNull.insert(key, QJsonValue::Null);
+    }
+    QTest::newRow("every key null") << QJsonValue(allNull);
 }
 
-void OrderRecordsTest::nonObjectsReadAsRecordsOfDefaults() {
+void OrderRecordsTest::unusableValuesReadAsRecordsOfDefaults() {
     QFETCH(QJsonValue, value);
 
     const BrevaloOrder order = BrevaloOrder::fromJson(value);

@@ -70,6 +70,14 @@ void VirtualPrinter::acceptConnections() {
 }
 
 void VirtualPrinter::recordJob(int connection, const DecodedJob& job) {
+    if (job.widthDots() == 0) {
+        complainLine(
+            QStringLiteral("connection %1, offset %2: a job of %3 empty raster rows; nothing to print")
+                .arg(connection)
+                .arg(job.startOffset)
+                .arg(job.rows.size()));
+        return;
+    }
     const int number = ++m_jobCount;
     const QImage image = imageOf(job);
     const QString name =
