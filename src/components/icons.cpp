@@ -24,24 +24,20 @@ QPainterPath printerShape() {
     return top.united(body.subtracted(slot).subtracted(light)).united(paper.subtracted(paperInside));
 }
 
-void strokePolyline(QPainter& painter, std::initializer_list<QPointF> points, qreal width) {
+void strokePolyline(QPainter& painter, std::initializer_list<QPointF> points, qreal width, const QColor& color) {
     QPainterPath path;
     auto it = points.begin();
     path.moveTo(*it);
     for (++it; it != points.end(); ++it)
         path.lineTo(*it);
-    QPen pen = painter.pen();
-    pen.setWidthF(width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.strokePath(path, pen);
+    painter.strokePath(path, QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 // Removes what lies under the stroke, leaving a transparent cut through the shape.
 void cutPolyline(QPainter& painter, std::initializer_list<QPointF> points, qreal width) {
     const auto mode = painter.compositionMode();
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    strokePolyline(painter, points, width);
+    strokePolyline(painter, points, width, Qt::black);
     painter.setCompositionMode(mode);
 }
 
@@ -73,8 +69,7 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
         painter.setPen(Qt::NoPen);
         painter.drawPath(printerShape());
         cutPolyline(painter, {QPointF(3, 1.5), QPointF(22.5, 21)}, 4.2);
-        painter.setPen(QPen(color));
-        strokePolyline(painter, {QPointF(2.5, 2.5), QPointF(21.5, 21.5)}, 2);
+        strokePolyline(painter, {QPointF(2.5, 2.5), QPointF(21.5, 21.5)}, 2, color);
         break;
     case Icon::Mail:
         painter.setPen(Qt::NoPen);
@@ -84,7 +79,7 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
         painter.setPen(Qt::NoPen);
         drawEnvelope(painter, QRectF(2, 3, 18, 14));
         cutEllipse(painter, QPointF(17.5, 17.5), 6);
-        strokePolyline(painter, {QPointF(13.6, 17.4), QPointF(16.3, 20.1), QPointF(21.4, 15)}, 2.2);
+        strokePolyline(painter, {QPointF(13.6, 17.4), QPointF(16.3, 20.1), QPointF(21.4, 15)}, 2.2, color);
         break;
     case Icon::Phone: {
         // A handset: two pads joined by a curved grip.
@@ -126,10 +121,10 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
         cutPolyline(painter, {QPointF(7.2, 12.4), QPointF(10.4, 15.6), QPointF(16.8, 9.2)}, 2.2);
         break;
     case Icon::ChevronUp:
-        strokePolyline(painter, {QPointF(6.5, 14.8), QPointF(12, 9.3), QPointF(17.5, 14.8)}, 2.4);
+        strokePolyline(painter, {QPointF(6.5, 14.8), QPointF(12, 9.3), QPointF(17.5, 14.8)}, 2.4, color);
         break;
     case Icon::ChevronDown:
-        strokePolyline(painter, {QPointF(6.5, 9.2), QPointF(12, 14.7), QPointF(17.5, 9.2)}, 2.4);
+        strokePolyline(painter, {QPointF(6.5, 9.2), QPointF(12, 14.7), QPointF(17.5, 9.2)}, 2.4, color);
         break;
     }
 }

@@ -434,6 +434,11 @@ void OrderCard::paintEvent(QPaintEvent*) {
     painter.fillRect(band, QColor(printed ? theme::kHeaderPrinted : theme::kHeaderToPrint));
     painter.fillRect(QRect(0, 0, theme::kCardStripeWidth, height()),
                      QColor(printed ? theme::kStripePrinted : theme::kStripeToPrint));
+    // A hairline in place of a shadow, so the card stands out from a background as light as itself.
+    painter.setClipping(false);
+    painter.setPen(QPen(theme::withOpacity(theme::kBlack, theme::kCardOutlineOpacity), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kCardRadius, theme::kCardRadius);
 }
 
 void OrderCard::mousePressEvent(QMouseEvent* event) {

@@ -58,6 +58,7 @@ inline constexpr QRgb kUnreadableStateColor = kGrey;
 inline constexpr int kCardRadius = 10;
 inline constexpr int kCardStripeWidth = 5;
 inline constexpr double kCardPrintedCollapsedOpacity = 0.8;
+inline constexpr double kCardOutlineOpacity = 0.08;
 inline constexpr int kCardPadding = 10;
 inline constexpr int kCardColumnSpacing = 10;
 inline constexpr int kTimeColumnWidth = 66;
