@@ -24,7 +24,8 @@ QPainterPath printerShape() {
     return top.united(body.subtracted(slot).subtracted(light)).united(paper.subtracted(paperInside));
 }
 
-void strokePolyline(QPainter& painter, std::initializer_list<QPointF> points, qreal width, const QColor& color) {
+void strokePolyline(QPainter& painter, std::initializer_list<QPointF> points, qreal width,
+                    const QColor& color) {
     QPainterPath path;
     auto it = points.begin();
     path.moveTo(*it);

@@ -438,7 +438,8 @@ void OrderCard::paintEvent(QPaintEvent*) {
     painter.setClipping(false);
     painter.setPen(QPen(theme::withOpacity(theme::kBlack, theme::kCardOutlineOpacity), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kCardRadius, theme::kCardRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kCardRadius,
+                            theme::kCardRadius);
 }
 
 void OrderCard::mousePressEvent(QMouseEvent* event) {

@@ -82,7 +82,8 @@ inline QList<OrderStatus> statuses() {
     return {
         status(1, QStringLiteral("En attente de paiement"), QStringLiteral("#4169E1")),
         status(2, QStringLiteral("Paiement accepté"), QStringLiteral("#32CD32")),
-        status(3, QStringLiteral("Préparation en cours d'une commande au nom très long"), QStringLiteral("#FF8C00")),
+        status(3, QStringLiteral("Préparation en cours d'une commande au nom très long"),
+               QStringLiteral("#FF8C00")),
         status(5, QStringLiteral("Livré"), QStringLiteral("#108510")),
         status(6, QStringLiteral("Annulé"), QStringLiteral("#12345G")),
     };
