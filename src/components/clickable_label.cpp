@@ -5,7 +5,7 @@
 namespace brevalo {
 
 ClickableLabel::ClickableLabel(QWidget* parent)
-    : QLabel(parent) {
+    : WrapLabel(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLabel>
+#include "components/wrap_label.h"
 
 namespace brevalo {
 
 // A label that answers a click or tap, like a link, and keeps the press from the widgets under it.
-class ClickableLabel : public QLabel {
+class ClickableLabel : public WrapLabel {
     Q_OBJECT
 
 public:

@@ -4,6 +4,7 @@
 #include "components/compact_button.h"
 #include "components/fit_label.h"
 #include "components/icons.h"
+#include "components/wrap_label.h"
 #include "screens/order_card_parts.h"
 #include "screens/theme.h"
 #include "services/langue.h"
@@ -127,7 +128,7 @@ void OrderCard::_buildHeader() {
     // 2. Customer column.
     auto* customerColumn = new QWidget(m_header);
     auto* customerLayout = column(customerColumn, theme::kCustomerLineSpacing);
-    m_customer = new QLabel(customerColumn);
+    m_customer = new WrapLabel(customerColumn);
     m_customer->setObjectName(QStringLiteral("cardCustomer"));
     m_customer->setTextFormat(Qt::PlainText);
     m_customer->setWordWrap(true);
@@ -174,7 +175,7 @@ void OrderCard::_buildHeader() {
     connect(m_sms, &CompactButton::clicked, this, [this] { _run(m_actions.onSendReadySms); });
     contactLayout->addWidget(m_call);
     contactLayout->addWidget(m_sms, 1);
-    m_unlinked = new QLabel(actionColumn);
+    m_unlinked = new WrapLabel(actionColumn);
     m_unlinked->setObjectName(QStringLiteral("unlinkedNote"));
     m_unlinked->setAlignment(Qt::AlignCenter);
     m_unlinked->setWordWrap(true);
@@ -264,7 +265,7 @@ void OrderCard::_buildBody() {
                                      theme::kTableCellPadding, theme::kTableCellPadding);
     const Qt::Alignment alignments[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     for (int i = 0; i < 3; ++i) {
-        m_productHeaders[i] = new QLabel(headerRow);
+        m_productHeaders[i] = new WrapLabel(headerRow);
         m_productHeaders[i]->setObjectName(QStringLiteral("productsHeaderCell"));
         m_productHeaders[i]->setAlignment(alignments[i] | Qt::AlignVCenter);
         m_productHeaders[i]->setWordWrap(true);
@@ -291,7 +292,7 @@ void OrderCard::_buildBody() {
     m_total = new QLabel(totalRow);
     m_total->setObjectName(QStringLiteral("cardTotal"));
     m_total->setTextFormat(Qt::PlainText);
-    m_paymentMethod = new QLabel(totalRow);
+    m_paymentMethod = new WrapLabel(totalRow);
     m_paymentMethod->setObjectName(QStringLiteral("cardPayment"));
     m_paymentMethod->setTextFormat(Qt::PlainText);
     m_paymentMethod->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -364,7 +365,7 @@ void OrderCard::_updateProducts() {
         };
         const Qt::Alignment alignments[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
         for (int i = 0; i < 3; ++i) {
-            auto* cell = new QLabel(cells[i].second, row);
+            auto* cell = new WrapLabel(cells[i].second, row);
             cell->setObjectName(cells[i].first);
             cell->setTextFormat(Qt::PlainText);
             cell->setAlignment(alignments[i] | Qt::AlignTop);

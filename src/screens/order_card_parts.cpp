@@ -2,6 +2,7 @@
 
 #include "components/fit_label.h"
 #include "components/icons.h"
+#include "components/wrap_label.h"
 #include "screens/theme.h"
 #include "services/langue.h"
 
@@ -49,9 +50,9 @@ PaymentBadge::PaymentBadge(QWidget* parent)
     , m_paidRow(new QWidget(this))
     , m_paidIcon(new QLabel(m_paidRow))
     , m_paidLabel(new FitLabel(m_paidRow))
-    , m_dueTitle(new QLabel(this))
-    , m_dueAmount(new QLabel(this))
-    , m_duePaid(new QLabel(this)) {
+    , m_dueTitle(new WrapLabel(this))
+    , m_dueAmount(new WrapLabel(this))
+    , m_duePaid(new WrapLabel(this)) {
     setObjectName(QStringLiteral("paymentBadge"));
     m_paidLabel->setObjectName(QStringLiteral("paymentPaidLabel"));
     m_dueTitle->setObjectName(QStringLiteral("paymentDueTitle"));
@@ -149,7 +150,7 @@ void Badge::paintEvent(QPaintEvent*) {
 }
 
 SubText::SubText(QWidget* parent)
-    : QLabel(parent) {
+    : WrapLabel(parent) {
     setObjectName(QStringLiteral("subText"));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);

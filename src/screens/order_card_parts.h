@@ -3,6 +3,7 @@
 // The small companions of the order card: the payment and state badges, the grey detail line, the
 // state drop-down, and the reading of a colour sent by the shop.
 
+#include "components/wrap_label.h"
 #include "models/brevalo_order.h"
 
 #include <QColor>
@@ -63,7 +64,7 @@ private:
 };
 
 // A grey detail line under the customer's name.
-class SubText : public QLabel {
+class SubText : public WrapLabel {
     Q_OBJECT
 
 public:
