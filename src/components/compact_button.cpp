@@ -67,6 +67,17 @@ void CompactButton::hideEvent(QHideEvent* event) {
     updateSpinner();
 }
 
+// The hover shade follows the pointer.
+void CompactButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    update();
+}
+
+void CompactButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    update();
+}
+
 // The ring only turns while it can be seen.
 void CompactButton::updateSpinner() {
     if (m_busy && isVisible())

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
+#include <QPalette>
 #include <QRgb>
 #include <QString>
+#include <QVariant>
 
 class QApplication;
 class QWidget;
