@@ -1,6 +1,7 @@
 #include "components/ecran_veille.h"
 #include "services/langue.h"
 
+#include <memory>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -192,7 +193,9 @@ void TestEcranVeille::touchOnlyWakesAndNeverReachesTheWidgetUnder() {
     QSignalSpy pressed(covered.button, &QPushButton::pressed);
     covered.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&covered.window));
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // The test owns the device it creates.
+    const std::unique_ptr<QPointingDevice> touchScreen(QTest::createTouchDevice());
+    QPointingDevice* screen = touchScreen.get();
     const QPoint centre = covered.button->geometry().center();
     QTest::touchEvent(covered.window.windowHandle(), screen).press(0, centre);
     QTest::touchEvent(covered.window.windowHandle(), screen).move(0, centre + QPoint(40, 0));
