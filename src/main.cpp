@@ -1,11 +1,22 @@
+#include "brevalo_app.h"
 #include "services/langue.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // The new-order sound needs the FFmpeg media backend (the GStreamer one stays silent without
+    // reporting why); the backend is chosen when the application object is created. A value set
+    // by hand is kept, for trying another backend.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication::setOrganizationName(QStringLiteral("Talvenor"));
     QApplication::setApplicationName(QStringLiteral("Brevalo"));
     QApplication app(argc, argv);
+    brevalo::registerPlatformFacilities(brevalo::platformFacilities());
     brevalo::Langue::charger();
-    return 0;
+
+    // Until the dashboard exists, the splash hands over to an empty screen.
+    brevalo::BrevaloApp brevalo([](brevalo::ScreenStack&) { return new QWidget; });
+    brevalo.show();
+    return QApplication::exec();
 }

@@ -93,6 +93,31 @@ public:
     virtual QString actionAppel() const = 0;
     virtual QString actionEnvoiSms() const = 0;
 
+    // App shell, order card and screensaver
+    // The product's name and the screensaver's signature read the same in every language.
+    virtual QString nomApplication() const = 0;
+    virtual QString signatureVeille() const = 0;
+    virtual QString sloganAccueil() const = 0;
+    virtual QString imprimer() const = 0;
+    virtual QString reimprimer() const = 0;
+    virtual QString boutonPrete() const = 0;
+    virtual QString envoyeHeure(const QString& time) const = 0;
+    virtual QString envoyerEmailPrete() const = 0;
+    virtual QString emailPreteEnvoyeLe(const QString& sentOn) const = 0;
+    virtual QString appelerClient() const = 0;
+    virtual QString libelleSms() const = 0;
+    virtual QString smsCommandePrete() const = 0;
+    virtual QString commandeNonLiee() const = 0;
+    virtual QString badgePaye() const = 0;
+    virtual QString resteAPayer() const = 0;
+    virtual QString dejaPaye(const QString& amount) const = 0;
+    virtual QString colonneProduit() const = 0;
+    virtual QString colonneQuantite() const = 0;
+    virtual QString colonnePrixUnitaire() const = 0;
+    virtual QString totalMontant(const QString& total) const = 0;
+    virtual QString etatLibelle() const = 0;
+    virtual QString pretAImprimer() const = 0;
+
 protected:
     explicit Traductions(QString canonicalCode);
 

@@ -97,6 +97,30 @@ public:
     QString aucuneAppliPour(const QString& what) const override { return QStringLiteral("No app available for %1 on this device.").arg(what); }
     QString actionAppel() const override { return QStringLiteral("calling"); }
     QString actionEnvoiSms() const override { return QStringLiteral("sending SMS"); }
+
+    // App shell, order card and screensaver
+    QString nomApplication() const override { return QStringLiteral("Brevalo"); }
+    QString signatureVeille() const override { return QStringLiteral("Brevalo by Talvenor"); }
+    QString sloganAccueil() const override { return QStringLiteral("Automatic order printing"); }
+    QString imprimer() const override { return QStringLiteral("Print"); }
+    QString reimprimer() const override { return QStringLiteral("Reprint"); }
+    QString boutonPrete() const override { return QStringLiteral("Ready"); }
+    QString envoyeHeure(const QString& time) const override { return QStringLiteral("Sent %1").arg(time); }
+    QString envoyerEmailPrete() const override { return QStringLiteral("Send the \"order ready\" email to the customer"); }
+    QString emailPreteEnvoyeLe(const QString& sentOn) const override { return QStringLiteral("\"Order ready\" email sent on %1").arg(sentOn); }
+    QString appelerClient() const override { return QStringLiteral("Call the customer"); }
+    QString libelleSms() const override { return QStringLiteral("SMS"); }
+    QString smsCommandePrete() const override { return QStringLiteral("\"Order ready\" SMS"); }
+    QString commandeNonLiee() const override { return QStringLiteral("Unlinked order"); }
+    QString badgePaye() const override { return QStringLiteral("PAID"); }
+    QString resteAPayer() const override { return QStringLiteral("Balance due"); }
+    QString dejaPaye(const QString& amount) const override { return QStringLiteral("already paid %1").arg(amount); }
+    QString colonneProduit() const override { return QStringLiteral("PRODUCT"); }
+    QString colonneQuantite() const override { return QStringLiteral("QTY"); }
+    QString colonnePrixUnitaire() const override { return QStringLiteral("UNIT PRICE"); }
+    QString totalMontant(const QString& total) const override { return QStringLiteral("Total: %1").arg(total); }
+    QString etatLibelle() const override { return QStringLiteral("Status:"); }
+    QString pretAImprimer() const override { return QStringLiteral("Ready to print…"); }
 };
 
 } // namespace brevalo

@@ -97,6 +97,30 @@ public:
     QString aucuneAppliPour(const QString& what) const override { return QStringLiteral("Ninguna aplicación disponible para %1 en este dispositivo.").arg(what); }
     QString actionAppel() const override { return QStringLiteral("la llamada"); }
     QString actionEnvoiSms() const override { return QStringLiteral("el envío de SMS"); }
+
+    // App shell, order card and screensaver
+    QString nomApplication() const override { return QStringLiteral("Brevalo"); }
+    QString signatureVeille() const override { return QStringLiteral("Brevalo by Talvenor"); }
+    QString sloganAccueil() const override { return QStringLiteral("Impresión automática de pedidos"); }
+    QString imprimer() const override { return QStringLiteral("Imprimir"); }
+    QString reimprimer() const override { return QStringLiteral("Reimprimir"); }
+    QString boutonPrete() const override { return QStringLiteral("Listo"); }
+    QString envoyeHeure(const QString& time) const override { return QStringLiteral("Enviado %1").arg(time); }
+    QString envoyerEmailPrete() const override { return QStringLiteral("Enviar al cliente el correo «pedido listo»"); }
+    QString emailPreteEnvoyeLe(const QString& sentOn) const override { return QStringLiteral("Correo «pedido listo» enviado el %1").arg(sentOn); }
+    QString appelerClient() const override { return QStringLiteral("Llamar al cliente"); }
+    QString libelleSms() const override { return QStringLiteral("SMS"); }
+    QString smsCommandePrete() const override { return QStringLiteral("SMS «pedido listo»"); }
+    QString commandeNonLiee() const override { return QStringLiteral("Pedido no vinculado"); }
+    QString badgePaye() const override { return QStringLiteral("PAGADO"); }
+    QString resteAPayer() const override { return QStringLiteral("Pendiente de pago"); }
+    QString dejaPaye(const QString& amount) const override { return QStringLiteral("ya pagado %1").arg(amount); }
+    QString colonneProduit() const override { return QStringLiteral("PRODUCTO"); }
+    QString colonneQuantite() const override { return QStringLiteral("CANT."); }
+    QString colonnePrixUnitaire() const override { return QStringLiteral("PRECIO UNIT."); }
+    QString totalMontant(const QString& total) const override { return QStringLiteral("Total: %1").arg(total); }
+    QString etatLibelle() const override { return QStringLiteral("Estado:"); }
+    QString pretAImprimer() const override { return QStringLiteral("Listo para imprimir…"); }
 };
 
 } // namespace brevalo

@@ -97,6 +97,30 @@ public:
     QString aucuneAppliPour(const QString& what) const override { return QStringLiteral("Aucune application disponible pour %1 sur cet appareil.").arg(what); }
     QString actionAppel() const override { return QStringLiteral("l'appel"); }
     QString actionEnvoiSms() const override { return QStringLiteral("l'envoi de SMS"); }
+
+    // App shell, order card and screensaver
+    QString nomApplication() const override { return QStringLiteral("Brevalo"); }
+    QString signatureVeille() const override { return QStringLiteral("Brevalo by Talvenor"); }
+    QString sloganAccueil() const override { return QStringLiteral("Impression automatique des commandes"); }
+    QString imprimer() const override { return QStringLiteral("Imprimer"); }
+    QString reimprimer() const override { return QStringLiteral("Réimprimer"); }
+    QString boutonPrete() const override { return QStringLiteral("Prête"); }
+    QString envoyeHeure(const QString& time) const override { return QStringLiteral("Envoyé %1").arg(time); }
+    QString envoyerEmailPrete() const override { return QStringLiteral("Envoyer l'email « commande prête » au client"); }
+    QString emailPreteEnvoyeLe(const QString& sentOn) const override { return QStringLiteral("Email « commande prête » envoyé le %1").arg(sentOn); }
+    QString appelerClient() const override { return QStringLiteral("Appeler le client"); }
+    QString libelleSms() const override { return QStringLiteral("SMS"); }
+    QString smsCommandePrete() const override { return QStringLiteral("SMS « commande prête »"); }
+    QString commandeNonLiee() const override { return QStringLiteral("Commande non liée"); }
+    QString badgePaye() const override { return QStringLiteral("PAYÉ"); }
+    QString resteAPayer() const override { return QStringLiteral("Reste à payer"); }
+    QString dejaPaye(const QString& amount) const override { return QStringLiteral("déjà payé %1").arg(amount); }
+    QString colonneProduit() const override { return QStringLiteral("PRODUIT"); }
+    QString colonneQuantite() const override { return QStringLiteral("QTÉ"); }
+    QString colonnePrixUnitaire() const override { return QStringLiteral("PRIX UNIT."); }
+    QString totalMontant(const QString& total) const override { return QStringLiteral("Total : %1").arg(total); }
+    QString etatLibelle() const override { return QStringLiteral("État :"); }
+    QString pretAImprimer() const override { return QStringLiteral("Prêt à imprimer…"); }
 };
 
 } // namespace brevalo

@@ -1,0 +1,132 @@
+#include "brevalo_app.h"
+
+#include "components/screen_stack.h"
+#include "screens/theme.h"
+#include "services/langue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <stdexcept>
+
+namespace brevalo {
+namespace {
+
+constexpr QSize kInitialWindowSize(1280, 800);
+constexpr QSize kMinimumWindowSize(360, 480);
+
+void prepareFolder(QStandardPaths::StandardLocation location) {
+    const QString path = QStandardPaths::writableLocation(location);
+    if (path.isEmpty())
+        throw std::runtime_error("no writable folder of this kind on this system");
+    if (!QDir().mkpath(path))
+        throw std::runtime_error("cannot create " + QDir::toNativeSeparators(path).toStdString());
+}
+
+} // namespace
+
+QList<PlatformFacility> platformFacilities() {
+    return {
+        {QStringLiteral("application information"),
+         [] {
+             QGuiApplication::setDesktopFileName(QStringLiteral("brevalo"));
+             QGuiApplication::setWindowIcon(QIcon(BrevaloApp::kIcon));
+         }},
+        {QStringLiteral("application folders"),
+         [] {
+             prepareFolder(QStandardPaths::AppDataLocation);
+             prepareFolder(QStandardPaths::CacheLocation);
+         }},
+        {QStringLiteral("preferences store"),
+         [] {
+             const QSettings preferences;
+             if (preferences.status() != QSettings::NoError)
+                 throw std::runtime_error("cannot read " + preferences.fileName().toStdString());
+             if (!preferences.isWritable())
+                 throw std::runtime_error("cannot write " + preferences.fileName().toStdString());
+         }},
+        {QStringLiteral("URL launcher"),
+         [] {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+             // Links are handed to the desktop through xdg-open; without it no link ever opens.
+             if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+                 throw std::runtime_error("xdg-open is not installed");
+#endif
+         }},
+    };
+}
+
+void registerPlatformFacilities(const QList<PlatformFacility>& facilities) {
+    for (const PlatformFacility& facility : facilities) {
+        try {
+            facility.registration();
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("Platform facility \"%1\" not registered: %2")
+                                        .arg(facility.name, QString::fromUtf8(error.what()));
+        } catch (...) {
+            qWarning().noquote() << QStringLiteral("Platform facility \"%1\" not registered: unknown error")
+                                        .arg(facility.name);
+        }
+    }
+}
+
+BrevaloApp::BrevaloApp(SplashScreen::NextScreen home, std::chrono::milliseconds splashDuration,
+                       QObject* parent)
+    : QObject(parent)
+    , m_window(std::make_unique<ScreenStack>()) {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        theme::apply(*app);
+    _useLocale(Langue::courante());
+    m_window->setWindowTitle(Langue::textes().nomApplication());
+    m_window->setWindowIcon(QIcon(kIcon));
+    m_window->setMinimumSize(kMinimumWindowSize);
+    m_window->resize(kInitialWindowSize);
+    m_window->push(new SplashScreen(std::move(home), splashDuration));
+    connect(&Langue::notifications(), &Langue::couranteChanged, this, &BrevaloApp::_languageChanged);
+}
+
+BrevaloApp::~BrevaloApp() {
+    if (m_toolkitCatalogue)
+        QCoreApplication::removeTranslator(m_toolkitCatalogue.get());
+}
+
+void BrevaloApp::show() {
+    m_window->show();
+}
+
+std::unique_ptr<QTranslator> BrevaloApp::toolkitCatalogue(const QLocale& locale) {
+    auto catalogue = std::make_unique<QTranslator>();
+    if (!catalogue->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    return catalogue;
+}
+
+void BrevaloApp::_useLocale(const QLocale& locale) {
+    QLocale::setDefault(locale);
+    if (m_toolkitCatalogue)
+        QCoreApplication::removeTranslator(m_toolkitCatalogue.get());
+    m_toolkitCatalogue = toolkitCatalogue(locale);
+    if (m_toolkitCatalogue)
+        QCoreApplication::installTranslator(m_toolkitCatalogue.get());
+}
+
+void BrevaloApp::_languageChanged(const QLocale& locale) {
+    _useLocale(locale);
+    m_window->setWindowTitle(Langue::textes().nomApplication());
+    // At once rather than through the events Qt posts when a catalogue is swapped: whatever runs
+    // next already sees every screen in the new language. Child windows get theirs from their parent.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->parentWidget())
+            continue;
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &change);
+    }
+}
+
+} // namespace brevalo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "screens/splash_screen.h"
+
+#include <functional>
+#include <memory>
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+class QTranslator;
+
+namespace brevalo {
+
+class ScreenStack;
+
+// A platform facility the program relies on, made ready at start-up.
+struct PlatformFacility {
+    QString name;
+    // Throws when the facility cannot be used.
+    std::function<void()> registration;
+};
+
+// Application information, folders, preferences store and URL launcher. (The screen wake lock is
+// taken by the dashboard itself; there is nothing to register for it on the desktop.)
+QList<PlatformFacility> platformFacilities();
+// Registers each facility in turn; one that fails is logged with its name and error and skipped.
+void registerPlatformFacilities(const QList<PlatformFacility>& facilities);
+
+// The application: its theme and languages, and the root window whose first screen is the splash.
+// When the current language changes, every window is asked to translate itself again in place
+// (a LanguageChange event, which each widget passes on to its children), so the whole program
+// switches at once without losing any screen's state.
+class BrevaloApp : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BrevaloApp(SplashScreen::NextScreen home,
+                        std::chrono::milliseconds splashDuration = SplashScreen::kDuration,
+                        QObject* parent = nullptr);
+    ~BrevaloApp() override;
+
+    ScreenStack& window() const { return *m_window; }
+    void show();
+
+    // Qt's own catalogue for its standard dialogs and controls, for a language code.
+    static std::unique_ptr<QTranslator> toolkitCatalogue(const QLocale& locale);
+    static inline const QString kIcon = QStringLiteral(":/branding/app_icon.png");
+
+private:
+    void _languageChanged(const QLocale& locale);
+    void _useLocale(const QLocale& locale);
+
+    std::unique_ptr<ScreenStack> m_window;
+    std::unique_ptr<QTranslator> m_toolkitCatalogue;
+};
+
+} // namespace brevalo

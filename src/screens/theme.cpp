@@ -1,0 +1,148 @@
+#include "screens/theme.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <utility>
+
+namespace brevalo::theme {
+namespace {
+
+// #rrggbb, or rgba(...) when not opaque: the style sheet's colour forms.
+QString css(QRgb rgb) {
+    if (qAlpha(rgb) == 255)
+        return QColor(rgb).name();
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRed(rgb))
+        .arg(qGreen(rgb))
+        .arg(qBlue(rgb))
+        .arg(qAlpha(rgb));
+}
+
+QString css(const QColor& color) {
+    return css(color.rgba());
+}
+
+QString px(int size) {
+    return QStringLiteral("%1px").arg(size);
+}
+
+} // namespace
+
+QColor withOpacity(QRgb rgb, double opacity) {
+    QColor color(rgb);
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+QPalette palette() {
+    QPalette p;
+    const QColor surface(kSurface);
+    const QColor onSurface(kOnSurface);
+    p.setColor(QPalette::Window, surface);
+    p.setColor(QPalette::WindowText, onSurface);
+    p.setColor(QPalette::Base, QColor(kWhite));
+    p.setColor(QPalette::AlternateBase, QColor(kBandGrey));
+    p.setColor(QPalette::Text, onSurface);
+    p.setColor(QPalette::Button, surface);
+    p.setColor(QPalette::ButtonText, onSurface);
+    p.setColor(QPalette::BrightText, QColor(kError));
+    p.setColor(QPalette::Highlight, QColor(kPrimary));
+    p.setColor(QPalette::HighlightedText, QColor(kOnPrimary));
+    p.setColor(QPalette::Link, QColor(kPrimary));
+    p.setColor(QPalette::ToolTipBase, onSurface);
+    p.setColor(QPalette::ToolTipText, surface);
+    p.setColor(QPalette::PlaceholderText, QColor(kGrey));
+    p.setColor(QPalette::Light, QColor(kWhite));
+    p.setColor(QPalette::Midlight, QColor(kSurfaceVariant));
+    p.setColor(QPalette::Mid, QColor(kOutline));
+    p.setColor(QPalette::Dark, QColor(kGrey));
+    p.setColor(QPalette::Shadow, QColor(kDarkGrey));
+    const QColor disabledText = withOpacity(kOnSurface, kDisabledForegroundOpacity);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
+    return p;
+}
+
+QString styleSheet() {
+    // Written with {name} tokens rather than %1…%n: a rule can be moved without renumbering.
+    QString sheet = QStringLiteral(R"(
+QToolTip { color: {surface}; background-color: {onSurface}; border: none; padding: 4px 8px; }
+
+#splash { background-color: {primary}; }
+#splashName { color: {white}; font-size: {splashNameSize}; font-weight: bold; }
+#splashTagline { color: {taglineColour}; font-size: {splashTaglineSize}; }
+
+#cardTime { color: {timeToPrint}; font-size: 24px; font-weight: 800; }
+#cardTime[printed="true"] { color: {timePrinted}; }
+#cardReference { color: {grey}; font-family: "DejaVu Sans Mono", "Courier New", monospace; font-size: 11px; }
+#cardCustomer { font-size: 15px; font-weight: bold; }
+#subText { color: {subTextGrey}; font-size: 12px; }
+#cardPhone { color: {darkGrey}; font-size: 12px; font-weight: 600; }
+#unlinkedNote { color: {lightGrey}; font-size: 11px; }
+
+#paymentBadge { border-radius: {paymentRadius}; border: 1px solid {paidBorder}; background-color: {paidBackground}; }
+#paymentBadge[status="due"] { border-color: {dueBorder}; background-color: {dueBackground}; }
+#paymentPaidLabel { color: {paidText}; font-size: 12px; font-weight: bold; }
+#paymentDueTitle { color: {dueText}; font-size: 11px; font-weight: bold; }
+#paymentDueAmount { color: {dueText}; font-size: 15px; font-weight: 800; }
+#paymentDuePaid { color: {dueText}; font-size: 11px; font-weight: normal; }
+
+#productsHeader { background-color: {bandGrey}; }
+#productsHeaderCell { color: {subTextGrey}; font-size: 11px; font-weight: 600; }
+#productQuantity { font-weight: bold; }
+#cardDivider { background-color: {dividerGrey}; }
+#cardTotal { font-size: 16px; font-weight: 800; }
+#cardPayment { color: {grey}; font-size: 13px; }
+#stateLabel { color: {grey}; font-size: 13px; }
+)");
+    const std::pair<const char*, QString> tokens[] = {
+        {"surface", css(kSurface)},
+        {"onSurface", css(kOnSurface)},
+        {"primary", css(kPrimary)},
+        {"white", css(kWhite)},
+        {"splashNameSize", px(kSplashNameSize)},
+        {"splashTaglineSize", px(kSplashTaglineSize)},
+        {"taglineColour", css(withOpacity(kWhite, kSplashTaglineOpacity))},
+        {"timeToPrint", css(kTimeToPrint)},
+        {"timePrinted", css(kTimePrinted)},
+        {"grey", css(kGrey)},
+        {"subTextGrey", css(kSubTextGrey)},
+        {"darkGrey", css(kDarkGrey)},
+        {"lightGrey", css(kLightGrey)},
+        {"paymentRadius", px(kPaymentBadgeRadius)},
+        {"paidBorder", css(kPaidBorder)},
+        {"paidBackground", css(kPaidBackground)},
+        {"paidText", css(kPaidText)},
+        {"dueBorder", css(kDueBorder)},
+        {"dueBackground", css(kDueBackground)},
+        {"dueText", css(kDueText)},
+        {"bandGrey", css(kBandGrey)},
+        {"dividerGrey", css(kDividerGrey)},
+    };
+    for (const auto& [name, value] : tokens)
+        sheet.replace(QStringLiteral("{%1}").arg(QLatin1StringView(name)), value);
+    return sheet;
+}
+
+void apply(QApplication& app) {
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setPalette(palette());
+    QFont font = app.font();
+    font.setPixelSize(kBaseFontSize);
+    app.setFont(font);
+    app.setStyleSheet(styleSheet());
+}
+
+void setStyleProperty(QWidget* widget, const char* name, const QVariant& value) {
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+} // namespace brevalo::theme

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QRgb>
+#include <QString>
+#include <QVariant>
+
+class QApplication;
+class QWidget;
+
+// The design's colours and sizes, in one place. Widgets name these constants; the application style
+// sheet (styleSheet()) is built from them too, so a colour changes here and nowhere else.
+// Sizes are logical pixels; font sizes are pixel sizes.
+namespace brevalo::theme {
+
+// Colour scheme seed: a strong blue, also the splash background and the title bar.
+inline constexpr QRgb kPrimary = 0xFF1565C0;
+inline constexpr QRgb kOnPrimary = 0xFFFFFFFF;
+inline constexpr QRgb kSurface = 0xFFFDFBFF;
+inline constexpr QRgb kOnSurface = 0xFF1A1C1E;
+inline constexpr QRgb kSurfaceVariant = 0xFFE0E2EC;
+inline constexpr QRgb kOutline = 0xFFC4C6D0;
+inline constexpr QRgb kError = 0xFFBA1A1A;
+inline constexpr QRgb kWhite = 0xFFFFFFFF;
+inline constexpr QRgb kBlack = 0xFF000000;
+// Disabled controls: the text colour at 38 % over a 12 % fill, as the design system draws them.
+inline constexpr double kDisabledForegroundOpacity = 0.38;
+inline constexpr double kDisabledBackgroundOpacity = 0.12;
+
+// Greys shared by many details.
+inline constexpr QRgb kGrey = 0xFF757575;
+inline constexpr QRgb kSubTextGrey = 0xFF616161;
+inline constexpr QRgb kLightGrey = 0xFF9E9E9E;
+inline constexpr QRgb kDarkGrey = 0xFF424242;
+inline constexpr QRgb kBandGrey = 0xFFF5F5F5;
+inline constexpr QRgb kDividerGrey = 0xFFE0E0E0;
+
+// Order card: green marks an order still to print, grey one already printed.
+inline constexpr QRgb kStripePrinted = 0xFFBDBDBD;
+inline constexpr QRgb kStripeToPrint = 0xFF66BB6A;
+inline constexpr QRgb kHeaderPrinted = kBandGrey;
+inline constexpr QRgb kHeaderToPrint = 0xFFE8F5E9;
+inline constexpr QRgb kTimePrinted = kGrey;
+inline constexpr QRgb kTimeToPrint = 0xFF2E7D32;
+inline constexpr QRgb kReadyNotSent = 0xFFE65100;
+inline constexpr QRgb kReadySent = 0xFF388E3C;
+inline constexpr QRgb kCall = 0xFF2E7D32;
+inline constexpr QRgb kSms = 0xFF6A1B9A;
+inline constexpr QRgb kPaidText = 0xFF2E7D32;
+inline constexpr QRgb kPaidBackground = 0xFFE8F5E9;
+inline constexpr QRgb kPaidBorder = 0xFF66BB6A;
+inline constexpr QRgb kDueText = 0xFFC62828;
+inline constexpr QRgb kDueBackground = 0xFFFFEBEE;
+inline constexpr QRgb kDueBorder = 0xFFEF9A9A;
+// What a state colour that cannot be read from the shop's text shows.
+inline constexpr QRgb kUnreadableStateColor = kGrey;
+
+inline constexpr int kCardRadius = 10;
+inline constexpr int kCardStripeWidth = 5;
+inline constexpr double kCardPrintedCollapsedOpacity = 0.8;
+inline constexpr double kCardOutlineOpacity = 0.08;
+inline constexpr int kCardPadding = 10;
+inline constexpr int kCardColumnSpacing = 10;
+inline constexpr int kTimeColumnWidth = 66;
+inline constexpr int kActionColumnWidth = 118;
+inline constexpr int kActionSpacing = 6;
+inline constexpr int kCustomerLineSpacing = 3;
+inline constexpr int kChevronSize = 26;
+inline constexpr int kCardIconSize = 16;
+inline constexpr int kPaymentIconSize = 14;
+inline constexpr int kPaymentBadgeRadius = 5;
+inline constexpr int kPaymentBadgePadding = 6;
+inline constexpr int kStateBadgeRadius = 10;
+inline constexpr int kStateBadgePaddingH = 8;
+inline constexpr int kStateBadgePaddingV = 4;
+inline constexpr int kStateBadgeFontSize = 11;
+inline constexpr int kStatusDotSize = 10;
+inline constexpr int kBodyRowSpacing = 8;
+inline constexpr int kTableCellPadding = 6;
+
+// The compact button of the order card.
+inline constexpr int kCompactButtonMinHeight = 34;
+inline constexpr int kCompactButtonPaddingH = 8;
+inline constexpr int kCompactButtonIconGap = 6;
+inline constexpr int kCompactButtonFontSize = 13;
+inline constexpr int kProgressRingSize = 14;
+inline constexpr int kProgressRingStroke = 2;
+
+// Splash.
+inline constexpr int kSplashLogoSize = 288;
+inline constexpr int kSplashColumnBelowCentre = 86;
+inline constexpr int kSplashSideMargin = 16;
+inline constexpr int kSplashNameSize = 34;
+inline constexpr double kSplashNameLetterSpacing = 0.5;
+inline constexpr int kSplashNameGap = 6;
+inline constexpr int kSplashTaglineSize = 15;
+inline constexpr double kSplashTaglineOpacity = 0.7;
+
+// Screensaver block.
+inline constexpr double kVeilleLogoRatio = 0.42;
+inline constexpr int kVeilleLogoGap = 6;
+inline constexpr double kVeilleSignatureRatio = 0.045;
+inline constexpr double kVeilleSignatureLetterSpacing = 0.6;
+inline constexpr double kVeilleSignatureOpacity = 0.55;
+inline constexpr double kVeilleLineGapRatio = 0.06;
+inline constexpr double kVeilleReadyRatio = 0.08;
+inline constexpr double kVeilleReadyLetterSpacing = 1.2;
+inline constexpr double kVeilleReadyOpacity = 0.92;
+
+// Font sizes of the texts the style sheet does not reach (painted by the widget itself).
+inline constexpr int kBaseFontSize = 14;
+
+// The colour scheme generated from kPrimary, for the whole application.
+QPalette palette();
+// The one application style sheet.
+QString styleSheet();
+// Fusion style, the palette, the base font and the style sheet, on the whole application.
+void apply(QApplication& app);
+
+// A colour with the given opacity (0 to 1).
+QColor withOpacity(QRgb rgb, double opacity);
+
+// Sets a property the style sheet selects on and re-polishes the widget when the value changed,
+// since the style sheet is only matched again on polish.
+void setStyleProperty(QWidget* widget, const char* name, const QVariant& value);
+
+} // namespace brevalo::theme
