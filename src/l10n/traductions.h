@@ -69,6 +69,22 @@ public:
     virtual QString pretePapierBientotEpuise() const = 0;
     virtual QString prete() const = 0;
 
+    // Printer link: transports, Windows printers, test page
+    virtual QString tcpInjoignable(const QString& host, int port, const QString& detail) const = 0;
+    virtual QString tcpDelaiDepasse(const QString& host, int port) const = 0;
+    virtual QString bluetoothAndroidUniquement() const = 0;
+    virtual QString winIntrouvable(const QString& name) const = 0;
+    virtual QString testLangage() const = 0;
+    virtual QString testPiloteWindows() const = 0;
+    virtual QString testTexteNormal() const = 0;
+    virtual QString testTexteGras() const = 0;
+    virtual QString testDoubleTaille() const = 0;
+    virtual QString testAccents() const = 0;
+    virtual QString testCentre() const = 0;
+    virtual QString testAligneDroite() const = 0;
+    virtual QString testTraitBordABord() const = 0;
+    virtual QString testImpressionOk() const = 0;
+
     // Dashboard: the noun after the order count, with its leading space
     virtual QString totalSuffixe(qint64 count) const = 0;
 

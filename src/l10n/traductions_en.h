@@ -61,6 +61,32 @@ public:
     QString pretePapierBientotEpuise() const override { return QStringLiteral("Ready (paper running low)"); }
     QString prete() const override { return QStringLiteral("Ready"); }
 
+    // Printer link: transports, Windows printers, test page
+    QString tcpInjoignable(const QString& host, int port, const QString& detail) const override
+    {
+        return QStringLiteral("Network printer %1:%2 unreachable (%3). Check the IP address and that the printer is switched on, on the same network.")
+            .arg(host, QString::number(port), detail);
+    }
+    QString tcpDelaiDepasse(const QString& host, int port) const override
+    {
+        return QStringLiteral("Network printer %1:%2: connection timed out.").arg(host, QString::number(port));
+    }
+    QString bluetoothAndroidUniquement() const override { return QStringLiteral("Bluetooth is available on Android only"); }
+    QString winIntrouvable(const QString& name) const override
+    {
+        return QStringLiteral("Windows printer \"%1\" not found or not reachable.").arg(name);
+    }
+    QString testLangage() const override { return QStringLiteral("Language"); }
+    QString testPiloteWindows() const override { return QStringLiteral("Windows driver"); }
+    QString testTexteNormal() const override { return QStringLiteral("Normal text"); }
+    QString testTexteGras() const override { return QStringLiteral("Bold text"); }
+    QString testDoubleTaille() const override { return QStringLiteral("Double size"); }
+    QString testAccents() const override { return QStringLiteral("Accents: é è ê à ç ù ô ï €"); }
+    QString testCentre() const override { return QStringLiteral("Centred"); }
+    QString testAligneDroite() const override { return QStringLiteral("Right-aligned"); }
+    QString testTraitBordABord() const override { return QStringLiteral("The line above should run from one edge of the paper to the other."); }
+    QString testImpressionOk() const override { return QStringLiteral("Printing OK!"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

@@ -61,6 +61,32 @@ public:
     QString pretePapierBientotEpuise() const override { return QStringLiteral("Lista (queda poco papel)"); }
     QString prete() const override { return QStringLiteral("Lista"); }
 
+    // Printer link: transports, Windows printers, test page
+    QString tcpInjoignable(const QString& host, int port, const QString& detail) const override
+    {
+        return QStringLiteral("Impresora de red %1:%2 inaccesible (%3). Compruebe la dirección IP y que la impresora esté encendida en la misma red.")
+            .arg(host, QString::number(port), detail);
+    }
+    QString tcpDelaiDepasse(const QString& host, int port) const override
+    {
+        return QStringLiteral("Impresora de red %1:%2: tiempo de conexión agotado.").arg(host, QString::number(port));
+    }
+    QString bluetoothAndroidUniquement() const override { return QStringLiteral("Bluetooth disponible solo en Android"); }
+    QString winIntrouvable(const QString& name) const override
+    {
+        return QStringLiteral("Impresora de Windows «%1» no encontrada o inaccesible.").arg(name);
+    }
+    QString testLangage() const override { return QStringLiteral("Lenguaje"); }
+    QString testPiloteWindows() const override { return QStringLiteral("Controlador de Windows"); }
+    QString testTexteNormal() const override { return QStringLiteral("Texto normal"); }
+    QString testTexteGras() const override { return QStringLiteral("Texto en negrita"); }
+    QString testDoubleTaille() const override { return QStringLiteral("Tamaño doble"); }
+    QString testAccents() const override { return QStringLiteral("Acentos: é è ê à ç ù ô ï €"); }
+    QString testCentre() const override { return QStringLiteral("Centrado"); }
+    QString testAligneDroite() const override { return QStringLiteral("Alineado a la derecha"); }
+    QString testTraitBordABord() const override { return QStringLiteral("La línea de arriba debe ir de un borde del papel al otro."); }
+    QString testImpressionOk() const override { return QStringLiteral("¡Impresión correcta!"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

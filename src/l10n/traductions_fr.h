@@ -61,6 +61,32 @@ public:
     QString pretePapierBientotEpuise() const override { return QStringLiteral("Prête (papier bientôt épuisé)"); }
     QString prete() const override { return QStringLiteral("Prête"); }
 
+    // Printer link: transports, Windows printers, test page
+    QString tcpInjoignable(const QString& host, int port, const QString& detail) const override
+    {
+        return QStringLiteral("Imprimante réseau %1:%2 injoignable (%3). Vérifiez l'adresse IP et que l'imprimante est allumée sur le même réseau.")
+            .arg(host, QString::number(port), detail);
+    }
+    QString tcpDelaiDepasse(const QString& host, int port) const override
+    {
+        return QStringLiteral("Imprimante réseau %1:%2 : délai de connexion dépassé.").arg(host, QString::number(port));
+    }
+    QString bluetoothAndroidUniquement() const override { return QStringLiteral("Bluetooth disponible uniquement sur Android"); }
+    QString winIntrouvable(const QString& name) const override
+    {
+        return QStringLiteral("Imprimante Windows « %1 » introuvable ou inaccessible.").arg(name);
+    }
+    QString testLangage() const override { return QStringLiteral("Langage"); }
+    QString testPiloteWindows() const override { return QStringLiteral("Pilote Windows"); }
+    QString testTexteNormal() const override { return QStringLiteral("Texte normal"); }
+    QString testTexteGras() const override { return QStringLiteral("Texte en gras"); }
+    QString testDoubleTaille() const override { return QStringLiteral("Double taille"); }
+    QString testAccents() const override { return QStringLiteral("Accents : é è ê à ç ù ô ï €"); }
+    QString testCentre() const override { return QStringLiteral("Centré"); }
+    QString testAligneDroite() const override { return QStringLiteral("Aligné à droite"); }
+    QString testTraitBordABord() const override { return QStringLiteral("Le trait ci-dessus doit aller d'un bord à l'autre du papier."); }
+    QString testImpressionOk() const override { return QStringLiteral("Impression OK !"); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

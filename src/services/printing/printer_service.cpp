@@ -1,0 +1,303 @@
+#include "services/printing/printer_service.h"
+
+#include "services/langue.h"
+#include "services/printing/bluetooth_spp_service.h"
+#include "services/printing/encoders.h"
+#include "services/printing/printing_log.h"
+#include "services/printing/transports/bluetooth_transport.h"
+#include "services/printing/transports/tcp_transport.h"
+#include "services/ticket_renderer.h"
+
+#include <coroutine>
+#include <exception>
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QScopeGuard>
+#include <stdexcept>
+
+namespace brevalo {
+
+// The end of one queued job, awaited by the job queued right after it. It carries neither the job's
+// value nor its error: those go to the job's own caller.
+class JobDone {
+public:
+    JobDone() = default;
+    JobDone(const JobDone&) = delete;
+    JobDone& operator=(const JobDone&) = delete;
+
+    static std::shared_ptr<JobDone> alreadyDone() {
+        auto done = std::make_shared<JobDone>();
+        done->m_done = true;
+        return done;
+    }
+
+    // Lets the next job start. It is resumed from the event loop, so the job that just ended has
+    // handed its result to its caller before the next one takes the printer.
+    void complete() {
+        m_done = true;
+        const std::coroutine_handle<> next = std::exchange(m_next, nullptr);
+        if (!next)
+            return;
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application, [next] { next.resume(); }, Qt::QueuedConnection);
+        else
+            next.resume();
+    }
+
+    // The awaitable: `co_await done->wait()`. QCoro's await_transform copies an awaitable lvalue, so
+    // the wait goes through a pointer to the one shared object.
+    struct Waiting {
+        JobDone* done;
+        bool await_ready() const noexcept { return done->m_done; }
+        void await_suspend(std::coroutine_handle<> next) noexcept { done->m_next = next; }
+        void await_resume() const noexcept {}
+    };
+    Waiting wait() { return Waiting{this}; }
+
+private:
+    bool m_done = false;
+    std::coroutine_handle<> m_next;
+};
+
+std::shared_ptr<JobDone> PrinterService::_last = JobDone::alreadyDone();
+
+namespace {
+
+// DLE EOT 1, DLE EOT 2, DLE EOT 4: printer status, off-line cause, roll paper sensor; one byte each.
+const QByteArray kEscPosStatusQuery("\x10\x04\x01\x10\x04\x02\x10\x04\x04", 9);
+constexpr qsizetype kEscPosStatusLength = 3;
+// ESC ACK SOH: Star automatic status, whose first byte announces its length.
+const QByteArray kStarStatusQuery("\x1b\x06\x01", 3);
+constexpr qsizetype kStarStatusLength = 0;
+
+const EscPosEncoder kEscPosEncoder;
+const StarGraphicEncoder kStarGraphicEncoder;
+
+const TicketEncoder& encoderFor(PrinterLanguage language) {
+    if (language == PrinterLanguage::starGraphic)
+        return kStarGraphicEncoder;
+    return kEscPosEncoder;
+}
+
+const QByteArray& statusQueryFor(PrinterLanguage language) {
+    return language == PrinterLanguage::starGraphic ? kStarStatusQuery : kEscPosStatusQuery;
+}
+
+qsizetype statusLengthFor(PrinterLanguage language) {
+    return language == PrinterLanguage::starGraphic ? kStarStatusLength : kEscPosStatusLength;
+}
+
+bool printsThroughDriver(const PrinterConfig& config) {
+    return config.connection() == PrinterConnection::windows &&
+           config.windowsMode() == WindowsPrintMode::driver;
+}
+
+std::optional<PrinterStatus> statusFrom(const TicketEncoder& encoder,
+                                        const std::optional<QByteArray>& reply) {
+    if (!reply)
+        return std::nullopt;
+    return encoder.parseStatus(
+        {reinterpret_cast<const std::uint8_t*>(reply->constData()), static_cast<std::size_t>(reply->size())});
+}
+
+QByteArray jobBytes(const std::vector<std::uint8_t>& encoded) {
+    return QByteArray(reinterpret_cast<const char*>(encoded.data()), static_cast<qsizetype>(encoded.size()));
+}
+
+QString describe(const PrinterConfig& config) {
+    return QStringLiteral("%1 (%2)").arg(config.summary(), config.name());
+}
+
+// Releases the link after a successful open, whatever happened since. A transport does not fail to
+// close; should one do so anyway, the job's own outcome still stands.
+QCoro::Task<> closeQuietly(PrinterTransport& transport, PrinterConfig config) {
+    try {
+        co_await transport.close();
+    } catch (const std::exception& error) {
+        qCWarning(lcPrinting).noquote()
+            << "Closing the link to" << describe(config) << "failed:" << error.what();
+    }
+}
+
+QString withoutTrailingSpace(QString line) {
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).isSpace())
+        --end;
+    line.truncate(end);
+    return line;
+}
+
+} // namespace
+
+PrinterService::PrinterService(TransportFactory transportFactory,
+                               std::shared_ptr<const WindowsDriverPrinter> driverPrinter, Pause pause)
+    : m_dependencies{std::move(transportFactory), std::move(driverPrinter), std::move(pause)} {}
+
+// Takes the job's place in the queue at once, starts the job when the one before it has ended,
+// however that one ended, and hands the job's own value or error back.
+template <typename T> QCoro::Task<T> PrinterService::_enqueue(std::function<QCoro::Task<T>()> job) {
+    const std::shared_ptr<JobDone> previous = std::exchange(_last, std::make_shared<JobDone>());
+    const auto done = qScopeGuard([mine = _last] { mine->complete(); });
+    co_await previous->wait();
+    co_return co_await job();
+}
+
+QCoro::Task<std::optional<PrinterStatus>> PrinterService::printLines(PrinterConfig config,
+                                                                     QList<TicketLine> lines) const {
+    return _enqueue<std::optional<PrinterStatus>>(
+        [dependencies = m_dependencies, config = std::move(config), lines = std::move(lines)] {
+            return _printJob(dependencies, config, lines);
+        });
+}
+
+QCoro::Task<std::optional<PrinterStatus>> PrinterService::printText(PrinterConfig config,
+                                                                    QString text) const {
+    return printLines(std::move(config), textLines(text));
+}
+
+QCoro::Task<std::optional<PrinterStatus>> PrinterService::printTestPage(PrinterConfig config) const {
+    QList<TicketLine> lines = testPageLines(config);
+    return printLines(std::move(config), std::move(lines));
+}
+
+QCoro::Task<std::optional<PrinterStatus>> PrinterService::checkConnection(PrinterConfig config) const {
+    return _enqueue<std::optional<PrinterStatus>>(
+        [dependencies = m_dependencies, config = std::move(config)] {
+            return _checkJob(dependencies, config);
+        });
+}
+
+// One print job: render, encode, open, write, read the status back, close.
+QCoro::Task<std::optional<PrinterStatus>>
+PrinterService::_printJob(Dependencies dependencies, PrinterConfig config, QList<TicketLine> lines) {
+    const RenderedTicket ticket = TicketRenderer::forPaper(config.paperMm()).render(lines);
+
+    if (printsThroughDriver(config)) {
+        dependencies.driverPrinter->printTicket(config.address(), ticket);
+        co_return std::nullopt;
+    }
+
+    const TicketEncoder& encoder = encoderFor(config.language());
+    const QByteArray job = jobBytes(encoder.encode(ticket));
+    const std::unique_ptr<PrinterTransport> transport = dependencies.transportFactory(config);
+    // A failed open has nothing to close: the transport cleans up its own attempt.
+    co_await transport->open();
+
+    std::optional<PrinterStatus> status;
+    std::exception_ptr failure;
+    try {
+        co_await transport->write(job);
+        if (transport->readsStatus()) {
+            const std::optional<QByteArray> reply = co_await transport->query(
+                statusQueryFor(config.language()), statusLengthFor(config.language()),
+                transport->deliveryTimeout(job.size()));
+            co_await dependencies.pause(kStatusPause);
+            status = statusFrom(encoder, reply);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await closeQuietly(*transport, config);
+
+    if (failure) {
+        qCWarning(lcPrinting).noquote() << "Job of" << job.size() << "bytes (" << ticket.width << "x"
+                                        << ticket.height << "dots) to" << describe(config) << "failed";
+        std::rethrow_exception(failure);
+    }
+    qCInfo(lcPrinting).noquote() << "Job of" << job.size() << "bytes sent to" << describe(config)
+                                 << "status:" << (status ? status->description() : QStringLiteral("none"));
+    co_return status;
+}
+
+// Reaches the printer and asks its status, printing nothing.
+QCoro::Task<std::optional<PrinterStatus>> PrinterService::_checkJob(Dependencies dependencies,
+                                                                    PrinterConfig config) {
+    if (printsThroughDriver(config)) {
+        dependencies.driverPrinter->check(config.address());
+        co_return std::nullopt;
+    }
+
+    const TicketEncoder& encoder = encoderFor(config.language());
+    const std::unique_ptr<PrinterTransport> transport = dependencies.transportFactory(config);
+    co_await transport->open();
+
+    std::optional<PrinterStatus> status;
+    std::exception_ptr failure;
+    try {
+        if (transport->readsStatus()) {
+            const std::optional<QByteArray> reply = co_await transport->query(
+                statusQueryFor(config.language()), statusLengthFor(config.language()), kCheckTimeout);
+            status = statusFrom(encoder, reply);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await closeQuietly(*transport, config);
+
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return status;
+}
+
+QList<TicketLine> PrinterService::textLines(const QString& text) {
+    QList<TicketLine> lines{TicketLine::single(QStringLiteral("Brevalo"), TicketAlign::center, true, 2.0),
+                            TicketLine::ruleLine()};
+    for (const QString& line : text.split(u'\n'))
+        lines.append(TicketLine::single(withoutTrailingSpace(line)));
+    return lines;
+}
+
+QList<TicketLine> PrinterService::testPageLines(const PrinterConfig& config, const QDateTime& now) {
+    const Traductions& textes = Langue::textes();
+    const QString language =
+        printsThroughDriver(config) ? textes.testPiloteWindows() : label(config.language());
+    return {
+        TicketLine::single(QStringLiteral("TEST"), TicketAlign::center, true, 2.0),
+        TicketLine::single(config.name(), TicketAlign::center, true),
+        TicketLine::ruleLine(),
+        TicketLine::pair(QStringLiteral("Date"), now.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+        TicketLine::pair(QStringLiteral("Connexion"), label(config.connection())),
+        TicketLine::pair(textes.testLangage(), language),
+        TicketLine::pair(QStringLiteral("Papier"), QStringLiteral("%1 mm").arg(config.paperMm())),
+        TicketLine::ruleLine(),
+        TicketLine::single(textes.testTexteNormal()),
+        TicketLine::single(textes.testTexteGras(), TicketAlign::left, true),
+        TicketLine::single(textes.testDoubleTaille(), TicketAlign::left, false, 2.0),
+        TicketLine::single(textes.testAccents()),
+        TicketLine::single(textes.testCentre(), TicketAlign::center),
+        TicketLine::single(textes.testAligneDroite(), TicketAlign::right),
+        TicketLine::ruleLine(),
+        TicketLine::single(textes.testTraitBordABord(), TicketAlign::center),
+        TicketLine::single(textes.testImpressionOk(), TicketAlign::center, true),
+    };
+}
+
+std::unique_ptr<PrinterTransport> PrinterService::defaultTransport(const PrinterConfig& config) {
+    switch (config.connection()) {
+    case PrinterConnection::network:
+        return std::make_unique<TcpTransport>(config.address(), config.port(), TcpTransport::kConnectTimeout);
+    case PrinterConnection::bluetooth:
+        return std::make_unique<BluetoothTransport>(config.address(), BluetoothSppService());
+    case PrinterConnection::windows:
+        break;
+    }
+    // Printers installed on this computer have no spooler transport on this platform yet.
+    qCWarning(lcPrinting).noquote() << "No spooler transport on this platform for" << describe(config);
+    throw std::runtime_error(Langue::textes().winIntrouvable(config.address()).toStdString());
+}
+
+QList<PrinterConnection> PrinterService::availableConnections() {
+#ifdef Q_OS_ANDROID
+    return {PrinterConnection::bluetooth, PrinterConnection::network};
+#else
+    // Bluetooth printers need the native serial service, which only the Android build has.
+    return {PrinterConnection::windows, PrinterConnection::network};
+#endif
+}
+
+QCoro::Task<> PrinterService::sleep(std::chrono::milliseconds duration) {
+    co_await QCoro::sleepFor(duration);
+}
+
+} // namespace brevalo

@@ -1,0 +1,243 @@
+#include "services/printing/transports/tcp_transport.h"
+
+#include "services/langue.h"
+#include "services/printing/printing_log.h"
+
+#include <coroutine>
+#include <optional>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace brevalo {
+namespace {
+
+// Suspends a coroutine until wake() is called or the time-out passes. The coroutine is resumed from
+// the event loop, never from inside the signal that woke it, so the socket's own handlers (the
+// reply listener among them) have finished before the coroutine looks at the socket again.
+class Wakeup {
+public:
+    explicit Wakeup(std::optional<std::chrono::milliseconds> timeout = std::nullopt)
+        : m_timeout(timeout) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { finish(false); });
+    }
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
+
+    // Wakes on `signal` of `sender`; the connection goes with this object.
+    template <typename Sender, typename Signal> void wakeOn(const Sender* sender, Signal signal) {
+        QObject::connect(sender, signal, &m_context, [this] { finish(true); });
+    }
+
+    void wake() { finish(true); }
+
+    // The awaitable: `co_await wakeup.wait()` gives true when woken, false when the time ran out.
+    // QCoro's await_transform copies an awaitable lvalue, so the wait goes through a pointer.
+    struct Waiting {
+        Wakeup* wakeup;
+        bool await_ready() const noexcept { return wakeup->m_finished; }
+        void await_suspend(std::coroutine_handle<> awaiting) { wakeup->suspend(awaiting); }
+        bool await_resume() const noexcept { return wakeup->m_woken; }
+    };
+    Waiting wait() { return Waiting{this}; }
+
+private:
+    void suspend(std::coroutine_handle<> awaiting) {
+        m_awaiting = awaiting;
+        if (m_timeout)
+            m_timer.start(std::max(*m_timeout, 0ms));
+    }
+
+    void finish(bool woken) {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_woken = woken;
+        m_timer.stop();
+        if (m_awaiting)
+            QMetaObject::invokeMethod(
+                &m_context, [awaiting = m_awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+    }
+
+    std::optional<std::chrono::milliseconds> m_timeout;
+    QObject m_context;
+    QTimer m_timer;
+    std::coroutine_handle<> m_awaiting;
+    bool m_finished = false;
+    bool m_woken = false;
+};
+
+// The state error of a transport used before open or after close; an internal message, the same in
+// every language.
+[[noreturn]] void throwNotOpen() {
+    throw std::logic_error("Connexion non ouverte");
+}
+
+[[noreturn]] void throwSocketError(const QTcpSocket& socket) {
+    throw std::runtime_error(socket.errorString().toStdString());
+}
+
+bool isConnected(const QTcpSocket& socket) {
+    return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+} // namespace
+
+void TcpTransport::DeleteLater::operator()(QObject* object) const {
+    object->deleteLater();
+}
+
+TcpTransport::TcpTransport(QString host, int port, std::chrono::milliseconds connectTimeout)
+    : m_host(std::move(host))
+    , m_port(port)
+    , m_connectTimeout(connectTimeout) {}
+
+TcpTransport::~TcpTransport() {
+    QObject::disconnect(m_subscription);
+    if (m_socket)
+        m_socket->abort();
+}
+
+// Connects with the connect time-out, turns no-delay on and starts collecting incoming bytes.
+QCoro::Task<> TcpTransport::open() {
+    if (m_socket)
+        co_return;
+    if (m_port < 1 || m_port > 65535) {
+        qCWarning(lcPrinting).noquote() << "Network printer" << m_host << "has no usable port:" << m_port;
+        throw std::runtime_error(
+            Langue::textes().tcpInjoignable(m_host, m_port, QStringLiteral("Invalid port")).toStdString());
+    }
+
+    std::unique_ptr<QTcpSocket, DeleteLater> socket(new QTcpSocket);
+    {
+        Wakeup settled(m_connectTimeout);
+        settled.wakeOn(socket.get(), &QAbstractSocket::connected);
+        settled.wakeOn(socket.get(), &QAbstractSocket::errorOccurred);
+        socket->connectToHost(m_host, static_cast<quint16>(m_port));
+        const bool timedOut = !co_await settled.wait();
+        if (!isConnected(*socket)) {
+            const QString detail = socket->errorString();
+            socket->abort();
+            if (timedOut) {
+                qCWarning(lcPrinting).noquote()
+                    << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
+                    << "did not accept the connection within" << m_connectTimeout.count() << "ms";
+                throw std::runtime_error(Langue::textes().tcpDelaiDepasse(m_host, m_port).toStdString());
+            }
+            qCWarning(lcPrinting).noquote()
+                << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
+                << "unreachable:" << detail;
+            throw std::runtime_error(Langue::textes().tcpInjoignable(m_host, m_port, detail).toStdString());
+        }
+    }
+
+    // Status queries are a few bytes: without no-delay they could wait for more data to send.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_replyBuffer.clear();
+    m_subscription = QObject::connect(socket.get(), &QIODevice::readyRead, [this] { _appendReply(); });
+    m_socket = std::move(socket);
+}
+
+// Appends every byte that arrives and wakes a query waiting for it. A socket error does not stop
+// the listening: it surfaces at the next write.
+void TcpTransport::_appendReply() {
+    m_replyBuffer.append(m_socket->readAll());
+    if (m_replyWaiter)
+        std::exchange(m_replyWaiter, nullptr)();
+}
+
+// Hands all bytes to the socket and waits until it has passed them on to the system.
+QCoro::Task<> TcpTransport::write(QByteArray bytes) {
+    if (!m_socket)
+        throwNotOpen();
+    if (!isConnected(*m_socket) || m_socket->write(bytes) != bytes.size()) {
+        qCWarning(lcPrinting).noquote()
+            << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port) << "took none of"
+            << bytes.size() << "bytes:" << m_socket->errorString();
+        throwSocketError(*m_socket);
+    }
+    while (m_socket->bytesToWrite() > 0) {
+        Wakeup progressed;
+        progressed.wakeOn(m_socket.get(), &QIODevice::bytesWritten);
+        progressed.wakeOn(m_socket.get(), &QAbstractSocket::errorOccurred);
+        progressed.wakeOn(m_socket.get(), &QAbstractSocket::disconnected);
+        co_await progressed.wait();
+        if (!m_socket)
+            throwNotOpen();
+        if (!isConnected(*m_socket)) {
+            qCWarning(lcPrinting).noquote()
+                << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
+                << "dropped the connection with" << m_socket->bytesToWrite() << "of" << bytes.size()
+                << "bytes unsent:" << m_socket->errorString();
+            throwSocketError(*m_socket);
+        }
+    }
+}
+
+// Sends the request and waits for the reply to be complete, or for the time-out to pass.
+QCoro::Task<std::optional<QByteArray>> TcpTransport::query(QByteArray bytes, qsizetype expectedLength,
+                                                           std::chrono::milliseconds timeout) {
+    // Bytes the printer sent on its own before this request are not part of the reply.
+    m_replyBuffer.clear();
+    co_await write(bytes);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    QByteArray received;
+    for (;;) {
+        received = m_replyBuffer;
+        if (received.size() >= neededReplyLength(expectedLength, received))
+            co_return received;
+        const auto remaining =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (remaining <= 0ms)
+            break;
+        Wakeup arrived(remaining);
+        m_replyWaiter = [&arrived] { arrived.wake(); };
+        co_await arrived.wait();
+        m_replyWaiter = nullptr;
+    }
+    if (received.isEmpty()) {
+        qCInfo(lcPrinting).noquote() << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
+                                     << "gave no status reply within" << timeout.count() << "ms";
+        co_return std::nullopt;
+    }
+    co_return received;
+}
+
+qsizetype TcpTransport::neededReplyLength(qsizetype expectedLength, const QByteArray& received) {
+    if (expectedLength >= 1)
+        return expectedLength;
+    if (received.isEmpty())
+        return 1;
+    // Star automatic status header: bits 1 to 3 are length bits 0 to 2, bit 5 is length bit 3.
+    const auto header = static_cast<unsigned>(static_cast<unsigned char>(received.front()));
+    const auto announced = static_cast<qsizetype>(((header >> 1) & 7u) + ((header >> 2) & 8u));
+    return std::max<qsizetype>(announced, 7);
+}
+
+// Stops listening, closes the connection in an orderly way when it can within the close time-out,
+// and drops it in any case.
+QCoro::Task<> TcpTransport::close() {
+    QObject::disconnect(m_subscription);
+    m_replyWaiter = nullptr;
+    if (!m_socket)
+        co_return;
+    std::unique_ptr<QTcpSocket, DeleteLater> socket = std::move(m_socket);
+    socket->disconnectFromHost();
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        Wakeup closed(kCloseTimeout);
+        closed.wakeOn(socket.get(), &QAbstractSocket::disconnected);
+        closed.wakeOn(socket.get(), &QAbstractSocket::errorOccurred);
+        co_await closed.wait();
+    }
+    socket->abort();
+}
+
+std::chrono::milliseconds TcpTransport::deliveryTimeout(qsizetype) const {
+    return kStatusTimeout;
+}
+
+} // namespace brevalo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "services/printing/transports/printer_transport.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <QByteArray>
+#include <QMetaObject>
+#include <QString>
+
+class QObject;
+class QTcpSocket;
+
+namespace brevalo {
+
+// Raw printing to a network printer's TCP port (9100 on most receipt printers). The printer
+// answers status queries on the same connection.
+class TcpTransport final : public PrinterTransport {
+public:
+    static constexpr std::chrono::milliseconds kConnectTimeout{5000};
+    // A network printer answers a status query within this, however big the job was.
+    static constexpr std::chrono::milliseconds kStatusTimeout{2000};
+    // Longest wait for an orderly close before the connection is dropped.
+    static constexpr std::chrono::milliseconds kCloseTimeout{2000};
+
+    TcpTransport(QString host, int port, std::chrono::milliseconds connectTimeout = kConnectTimeout);
+    ~TcpTransport() override;
+
+    // Fails with the catalogue's unreachable message (refused, unknown host, …) or its time-out message.
+    QCoro::Task<> open() override;
+    // Fails with "Connexion non ouverte" before open, or with the socket's own error text when the
+    // printer drops the connection.
+    QCoro::Task<> write(QByteArray bytes) override;
+    QCoro::Task<std::optional<QByteArray>> query(QByteArray bytes, qsizetype expectedLength,
+                                                 std::chrono::milliseconds timeout) override;
+    QCoro::Task<> close() override;
+
+    bool readsStatus() const override { return true; }
+    std::chrono::milliseconds deliveryTimeout(qsizetype bytes) const override;
+
+    // How many reply bytes a query waits for, given what has arrived so far. An expected length of
+    // 0 stands for a Star automatic status, whose first byte announces the reply's length.
+    static qsizetype neededReplyLength(qsizetype expectedLength, const QByteArray& received);
+
+    const QString& host() const { return m_host; }
+    int port() const { return m_port; }
+    std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
+    bool isOpen() const { return m_socket != nullptr; }
+
+private:
+    struct DeleteLater {
+        void operator()(QObject* object) const;
+    };
+
+    void _appendReply();
+
+    QString m_host;
+    int m_port;
+    std::chrono::milliseconds m_connectTimeout;
+    std::unique_ptr<QTcpSocket, DeleteLater> m_socket;
+    // The socket's readyRead feeding m_replyBuffer.
+    QMetaObject::Connection m_subscription;
+    // Everything received since the last query began.
+    QByteArray m_replyBuffer;
+    // Wakes the query waiting for the next arrival of data; empty when none waits.
+    std::function<void()> m_replyWaiter;
+};
+
+} // namespace brevalo
