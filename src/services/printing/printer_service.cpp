@@ -201,8 +201,11 @@ PrinterService::_printJob(Dependencies dependencies, PrinterConfig config, QList
     co_await closeQuietly(*transport, config);
 
     if (failure) {
-        qCWarning(lcPrinting).noquote() << "Job of" << job.size() << "bytes (" << ticket.width << "x"
-                                        << ticket.height << "dots) to" << describe(config) << "failed";
+        qCWarning(lcPrinting).noquote() << QStringLiteral("Job of %1 bytes (%2 x %3 dots) to %4 failed")
+                                               .arg(job.size())
+                                               .arg(ticket.width)
+                                               .arg(ticket.height)
+                                               .arg(describe(config));
         std::rethrow_exception(failure);
     }
     qCInfo(lcPrinting).noquote() << "Job of" << job.size() << "bytes sent to" << describe(config)
