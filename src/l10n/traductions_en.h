@@ -97,6 +97,14 @@ public:
     QString aucuneAppliPour(const QString& what) const override { return QStringLiteral("No app available for %1 on this device.").arg(what); }
     QString actionAppel() const override { return QStringLiteral("calling"); }
     QString actionEnvoiSms() const override { return QStringLiteral("sending SMS"); }
+
+    // Order desk
+    QString changementJour(const QString& date) const override { return QStringLiteral("Day changed: orders of %1.").arg(date); }
+    QString changementJourAutreDate(const QString& date) const override { return QStringLiteral("Day changed: you are still viewing %1. Use the calendar to come back to today.").arg(date); }
+    QString impressionCommandeEchouee(const QString& ref, const QString& error) const override { return QStringLiteral("Order #%1 could not be printed: %2. Will try again at the next refresh.").arg(ref, error); }
+    QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Ticket #%1 sent, but printer: %2. Check it and reprint if needed.").arg(ref, description); }
+    QString aucuneImprimante() const override { return QStringLiteral("No printer configured"); }
+    QString boutiqueNonConfiguree() const override { return QStringLiteral("Shop not configured"); }
 };
 
 } // namespace brevalo
