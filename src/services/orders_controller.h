@@ -85,6 +85,8 @@ public:
     const QSet<qint64>& printingIds() const { return m_printingIds; }
     // A close or reopen request is under way.
     bool openTodayBusy() const { return m_openTodayBusy; }
+    // An automatic-printing run is under way (it may outlast the refresh that started it).
+    bool autoPrinting() const { return _autoPrinting; }
 
     // The shop's date when it gave one, else the computer's.
     QString today() const;
