@@ -1,9 +1,11 @@
 #include "desk_fixture.h"
 
 #include "models/printer_config_store.h"
+#include "services/langue.h"
 #include "services/order_ticket_builder.h"
 #include "services/ticket_renderer.h"
 #include "support/demo_shop_process.h"
+#include "support/task_outcome.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace brevalo {
 namespace {
@@ -168,6 +171,50 @@ OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock
     dependencies.readSecurityKey = &noStoredKey;
     dependencies.shopTimeout = std::chrono::seconds(10);
     return dependencies;
+}
+
+void DeskTest::setUpPreferences() {
+    static QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    useTemporaryPreferences(folder);
+    Langue::appliquer(QStringLiteral("en"));
+}
+
+void DeskTest::setUpShop() {
+    m_shop = std::make_unique<DemoShopProcess>(shopArguments());
+    QVERIFY(m_shop->start());
+    m_clock = std::make_shared<ManualClock>(testStart());
+    m_sounds = std::make_shared<int>(0);
+    m_gate = std::make_unique<PrintGate>();
+    writePreferences({});
+}
+
+void DeskTest::tearDown() {
+    if (m_gate)
+        m_gate->release();
+    m_watch.reset();
+    m_desk.reset();
+    m_gate.reset();
+    m_shop.reset();
+}
+
+void DeskTest::startDesk(PrinterService service) {
+    m_desk = std::make_unique<OrdersController>(testDependencies(m_clock, m_sounds, std::move(service)));
+    m_watch = std::make_unique<DeskWatch>(*m_desk);
+    const auto started = follow(m_desk->init());
+    QTRY_VERIFY_WITH_TIMEOUT(started->done, kWaitMs);
+    QVERIFY2(!started->error, qPrintable(started->error.value_or(QString())));
+}
+
+void DeskTest::refreshNow() {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_desk->loading(), kWaitMs);
+    const auto refreshed = follow(m_desk->refresh());
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed->done, kWaitMs);
+    QVERIFY(!refreshed->error);
+}
+
+void DeskTest::settle() {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_desk->loading() && !m_desk->autoPrinting(), kWaitMs);
 }
 
 } // namespace brevalo

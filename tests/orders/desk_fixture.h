@@ -4,6 +4,7 @@
 #include "models/printer_config.h"
 #include "services/orders_controller.h"
 #include "services/printing/printer_service.h"
+#include "support/demo_shop_process.h"
 #include "support/manual_clock.h"
 
 #include <chrono>
@@ -16,13 +17,10 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
-class QTemporaryDir;
-
 namespace brevalo {
-
-class DemoShopProcess;
 
 // Generous bound for anything that crosses a process boundary on a loaded machine; waits end as
 // soon as their condition holds.
@@ -112,5 +110,35 @@ private:
 // (the key comes from the older preference) and a shop time-out short enough for tests.
 OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock, std::shared_ptr<int> sounds,
                                               PrinterService printerService = PrinterService());
+
+// What every desk test starts from: preferences in a temporary folder, English texts, a demo shop
+// of the test day, a manual clock, a counted sound, and the desk driven as the dashboard drives it.
+// Test classes derive from it and call its set-up from their own init and cleanup slots.
+class DeskTest : public QObject {
+    Q_OBJECT
+
+protected:
+    // Once per test class.
+    void setUpPreferences();
+    // Before each test: a fresh shop, clock and sound count.
+    void setUpShop();
+    // After each test, in an order that lets held tickets and requests end first.
+    void tearDown();
+
+    // Creates the desk on the current preferences and starts it (init). Check
+    // QTest::currentTestFailed() after it.
+    void startDesk(PrinterService service = PrinterService());
+    // One polling cycle at the clock's present time, after any cycle a tick started has ended.
+    void refreshNow();
+    // Waits until no refresh and no printing run is under way.
+    void settle();
+
+    std::unique_ptr<DemoShopProcess> m_shop;
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<int> m_sounds;
+    std::unique_ptr<PrintGate> m_gate;
+    std::unique_ptr<OrdersController> m_desk;
+    std::unique_ptr<DeskWatch> m_watch;
+};
 
 } // namespace brevalo

@@ -30,11 +30,11 @@ BrevaloOrder storedOrder(DemoShopProcess& shop, qint64 id) {
 
 } // namespace
 
-class AutoPrintingTest : public QObject {
+class AutoPrintingTest : public DeskTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { setUpPreferences(); }
     void init();
     void cleanup();
 
@@ -52,69 +52,21 @@ private slots:
     void todaysOrdersArePrintedWhileAnotherDayIsShown();
 
 private:
-    void startDesk(PrinterService service = PrinterService());
-    void refreshNow();
-    void settle();
     QString shopName() const { return m_desk->shopInfo() ? m_desk->shopInfo()->shopName() : QString(); }
     QString jobDifference(int job, qint64 orderId);
 
-    QTemporaryDir m_preferences;
-    std::unique_ptr<DemoShopProcess> m_shop;
     std::unique_ptr<VirtualPrinterProcess> m_printer;
-    std::shared_ptr<ManualClock> m_clock;
-    std::shared_ptr<int> m_sounds;
-    std::unique_ptr<PrintGate> m_gate;
-    std::unique_ptr<OrdersController> m_desk;
-    std::unique_ptr<DeskWatch> m_watch;
 };
 
-void AutoPrintingTest::initTestCase() {
-    QVERIFY(m_preferences.isValid());
-    useTemporaryPreferences(m_preferences);
-    Langue::appliquer(QStringLiteral("en"));
-}
-
 void AutoPrintingTest::init() {
-    m_shop = std::make_unique<DemoShopProcess>(shopArguments());
-    QVERIFY(m_shop->start());
+    setUpShop();
     m_printer = std::make_unique<VirtualPrinterProcess>();
     QVERIFY2(m_printer->start(), qPrintable(m_printer->errorString()));
-    m_clock = std::make_shared<ManualClock>(testStart());
-    m_sounds = std::make_shared<int>(0);
-    m_gate = std::make_unique<PrintGate>();
 }
 
 void AutoPrintingTest::cleanup() {
-    // Tickets held at the gate finish before their printer goes.
-    if (m_gate)
-        m_gate->release();
-    m_watch.reset();
-    m_desk.reset();
-    m_gate.reset();
+    tearDown();
     m_printer.reset();
-    m_shop.reset();
-}
-
-// Creates the desk on the current preferences and starts it as the dashboard does.
-void AutoPrintingTest::startDesk(PrinterService service) {
-    m_desk = std::make_unique<OrdersController>(testDependencies(m_clock, m_sounds, std::move(service)));
-    m_watch = std::make_unique<DeskWatch>(*m_desk);
-    const auto started = follow(m_desk->init());
-    QTRY_VERIFY_WITH_TIMEOUT(started->done, kWaitMs);
-    QVERIFY2(!started->error, qPrintable(started->error.value_or(QString())));
-}
-
-// One polling cycle at the clock's present time, after any cycle a tick started has ended.
-void AutoPrintingTest::refreshNow() {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_desk->loading(), kWaitMs);
-    const auto refreshed = follow(m_desk->refresh());
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed->done, kWaitMs);
-    QVERIFY(!refreshed->error);
-}
-
-// Waits until no refresh and no printing run is under way.
-void AutoPrintingTest::settle() {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_desk->loading() && !m_desk->autoPrinting(), kWaitMs);
 }
 
 QString AutoPrintingTest::jobDifference(int job, qint64 orderId) {
