@@ -118,6 +118,14 @@ public:
     virtual QString etatLibelle() const = 0;
     virtual QString pretAImprimer() const = 0;
 
+    // Order desk: change of day, automatic printing, actions
+    virtual QString changementJour(const QString& date) const = 0;
+    virtual QString changementJourAutreDate(const QString& date) const = 0;
+    virtual QString impressionCommandeEchouee(const QString& ref, const QString& error) const = 0;
+    virtual QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const = 0;
+    virtual QString aucuneImprimante() const = 0;
+    virtual QString boutiqueNonConfiguree() const = 0;
+
 protected:
     explicit Traductions(QString canonicalCode);
 

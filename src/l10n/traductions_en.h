@@ -121,6 +121,14 @@ public:
     QString totalMontant(const QString& total) const override { return QStringLiteral("Total: %1").arg(total); }
     QString etatLibelle() const override { return QStringLiteral("Status:"); }
     QString pretAImprimer() const override { return QStringLiteral("Ready to print…"); }
+
+    // Order desk
+    QString changementJour(const QString& date) const override { return QStringLiteral("Day changed: orders of %1.").arg(date); }
+    QString changementJourAutreDate(const QString& date) const override { return QStringLiteral("Day changed: you are still viewing %1. Use the calendar to come back to today.").arg(date); }
+    QString impressionCommandeEchouee(const QString& ref, const QString& error) const override { return QStringLiteral("Order #%1 could not be printed: %2. Will try again at the next refresh.").arg(ref, error); }
+    QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Ticket #%1 sent, but printer: %2. Check it and reprint if needed.").arg(ref, description); }
+    QString aucuneImprimante() const override { return QStringLiteral("No printer configured"); }
+    QString boutiqueNonConfiguree() const override { return QStringLiteral("Shop not configured"); }
 };
 
 } // namespace brevalo

@@ -121,6 +121,14 @@ public:
     QString totalMontant(const QString& total) const override { return QStringLiteral("Total: %1").arg(total); }
     QString etatLibelle() const override { return QStringLiteral("Estado:"); }
     QString pretAImprimer() const override { return QStringLiteral("Listo para imprimir…"); }
+
+    // Order desk
+    QString changementJour(const QString& date) const override { return QStringLiteral("Cambio de día: pedidos del %1.").arg(date); }
+    QString changementJourAutreDate(const QString& date) const override { return QStringLiteral("Cambio de día: sigue consultando el %1. Use el calendario para volver a hoy.").arg(date); }
+    QString impressionCommandeEchouee(const QString& ref, const QString& error) const override { return QStringLiteral("No se ha podido imprimir el pedido n.º %1: %2. Se reintentará en la próxima actualización.").arg(ref, error); }
+    QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Tique n.º %1 enviado, pero la impresora: %2. Compruébelo y reimprima si es necesario.").arg(ref, description); }
+    QString aucuneImprimante() const override { return QStringLiteral("Ninguna impresora configurada"); }
+    QString boutiqueNonConfiguree() const override { return QStringLiteral("Tienda no configurada"); }
 };
 
 } // namespace brevalo

@@ -121,6 +121,14 @@ public:
     QString totalMontant(const QString& total) const override { return QStringLiteral("Total : %1").arg(total); }
     QString etatLibelle() const override { return QStringLiteral("État :"); }
     QString pretAImprimer() const override { return QStringLiteral("Prêt à imprimer…"); }
+
+    // Order desk
+    QString changementJour(const QString& date) const override { return QStringLiteral("Changement de jour : commandes du %1.").arg(date); }
+    QString changementJourAutreDate(const QString& date) const override { return QStringLiteral("Changement de jour : vous consultez toujours le %1. Utilisez le calendrier pour revenir à aujourd'hui.").arg(date); }
+    QString impressionCommandeEchouee(const QString& ref, const QString& error) const override { return QStringLiteral("Impression de la commande #%1 impossible : %2. Nouvel essai à la prochaine actualisation.").arg(ref, error); }
+    QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Ticket #%1 envoyé, mais imprimante : %2. Vérifiez-le et réimprimez si besoin.").arg(ref, description); }
+    QString aucuneImprimante() const override { return QStringLiteral("Aucune imprimante configurée"); }
+    QString boutiqueNonConfiguree() const override { return QStringLiteral("Boutique non configurée"); }
 };
 
 } // namespace brevalo

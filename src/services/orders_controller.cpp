@@ -1,0 +1,635 @@
+#include "services/orders_controller.h"
+
+#include "models/printer_config_store.h"
+#include "services/alert_sound_service.h"
+#include "services/display_date.h"
+#include "services/error_message.h"
+#include "services/langue.h"
+#include "services/order_ticket_builder.h"
+
+#include <algorithm>
+#include <exception>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSettings>
+#include <stdexcept>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcOrders, "brevalo.orders")
+
+namespace brevalo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kTickPeriod = 1s;
+constexpr int kDefaultRefreshSeconds = 30;
+constexpr int kMinRefreshSeconds = 10;
+constexpr int kMaxRefreshSeconds = 3600;
+constexpr int kDefaultScreensaverMinutes = 5;
+constexpr int kMinScreensaverMinutes = 1;
+constexpr int kMaxScreensaverMinutes = 120;
+constexpr std::chrono::milliseconds kMinGuardWindow = 60s;
+
+// The shop name printed before any shop information has arrived.
+const QString kDefaultShopName = QStringLiteral("Brevalo");
+
+// An integer preference, its default when absent or unreadable, within its bounds.
+int boundedInteger(const QSettings& preferences, const QString& key, int fallback, int low, int high) {
+    bool ok = false;
+    const int stored = preferences.value(key).toInt(&ok);
+    return std::clamp(ok ? stored : fallback, low, high);
+}
+
+// Starts a task without waiting for it. Nothing it raises may reach the event loop: it is logged.
+QCoro::Task<> runDetached(QCoro::Task<> task, QString what) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        qCWarning(lcOrders).noquote() << what << errorMessage(std::current_exception());
+    }
+}
+
+// Plays the chime without waiting for it; a sound that cannot be played is only logged.
+QCoro::Task<> playDetached(std::function<QCoro::Task<>()> play) {
+    try {
+        co_await play();
+    } catch (...) {
+        qCWarning(lcOrders).noquote() << QStringLiteral("Son nouvelle commande impossible : %1")
+                                             .arg(errorMessage(std::current_exception()));
+    }
+}
+
+// The printer took the ticket but cannot be trusted to have printed it.
+bool reportsProblem(const std::optional<PrinterStatus>& status) {
+    return status && (status->coverOpen || status->paperOut || status->offline);
+}
+
+} // namespace
+
+QCoro::Task<> playNewOrderChime() {
+    AlertSoundService sound;
+    co_await sound.playNewOrder();
+}
+
+OrdersController::OrdersController(OrdersControllerDependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies)) {
+    if (!m_dependencies.clock)
+        m_dependencies.clock = Clock::system();
+}
+
+OrdersController::~OrdersController() {
+    dispose();
+}
+
+// ---- Derived values
+
+QString OrdersController::today() const {
+    if (m_shopInfo && !m_shopInfo->serverDate().isEmpty())
+        return m_shopInfo->serverDate();
+    return formatDate(m_dependencies.clock->now().date());
+}
+
+QString OrdersController::displayedDate() const {
+    return m_selectedDate.value_or(today());
+}
+
+qsizetype OrdersController::printedCount() const {
+    return std::count_if(m_orders.cbegin(), m_orders.cend(),
+                         [](const SharedOrder& order) { return order->printed(); });
+}
+
+qsizetype OrdersController::toPrintCount() const {
+    return m_orders.size() - printedCount();
+}
+
+QString OrdersController::formatDate(const QDate& date) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+// ---- Life cycle
+
+QCoro::Task<> OrdersController::init() {
+    const QPointer<OrdersController> self(this);
+    co_await reloadSettings();
+    if (!self || _disposed)
+        co_return;
+    // The first refresh has already run: the tick only counts down to the next one.
+    _timer = m_dependencies.clock->every(kTickPeriod, [this] { tick(); });
+}
+
+void OrdersController::dispose() {
+    if (_disposed)
+        return;
+    _disposed = true;
+    _timer.reset();
+    if (m_api)
+        m_api->close();
+}
+
+void OrdersController::_notify() {
+    if (!_disposed)
+        emit changed();
+}
+
+void OrdersController::_setSecondsToRefresh(int seconds) {
+    if (_disposed || seconds == m_secondsToRefresh)
+        return;
+    m_secondsToRefresh = seconds;
+    emit secondsToRefreshChanged(seconds);
+}
+
+QCoro::Task<> OrdersController::reloadSettings() {
+    const QPointer<OrdersController> self(this);
+    // The credential store is the only wait: it comes first so that the new settings then apply
+    // all at once, with no moment where some are new and the client is missing.
+    // A copy: the reading may outlive this controller, and with it the function's own captures.
+    const std::function<QCoro::Task<QString>()> readKey = m_dependencies.readSecurityKey;
+    QString key = co_await readKey();
+    if (!self || _disposed)
+        co_return;
+
+    const QSettings preferences;
+    m_printerConfig = PrinterConfigStore::read(preferences);
+    m_autoPrintEnabled = preferences.value(QStringLiteral("auto_print_enabled"), true).toBool();
+    m_soundEnabled = preferences.value(QStringLiteral("new_order_sound_enabled"), true).toBool();
+    if (!m_autoPrintEnabled)
+        m_printError.reset();
+    m_refreshIntervalSeconds = boundedInteger(preferences, QStringLiteral("refresh_interval_seconds"),
+                                              kDefaultRefreshSeconds, kMinRefreshSeconds, kMaxRefreshSeconds);
+    m_screensaverEnabled = preferences.value(QStringLiteral("screensaver_enabled"), true).toBool();
+    m_screensaverMinutes =
+        boundedInteger(preferences, QStringLiteral("screensaver_minutes"), kDefaultScreensaverMinutes,
+                       kMinScreensaverMinutes, kMaxScreensaverMinutes);
+
+    if (m_api)
+        m_api->close();
+    m_api.reset();
+    m_shopError.reset();
+
+    // Earlier installations kept the key in the preferences.
+    if (key.isEmpty())
+        key = preferences.value(QStringLiteral("securityKey")).toString();
+    try {
+        m_api = std::make_unique<BrevaloApi>(preferences.value(QStringLiteral("baseUrl")).toString(), key,
+                                             m_dependencies.shopTimeout);
+    } catch (const BrevaloApiException&) {
+        // Not an error of the desk: the dashboard shows its own screen for a shop not configured.
+        m_orders.clear();
+        m_shopInfo.reset();
+    }
+    m_statuses.clear();
+
+    _notify();
+    co_await refresh();
+}
+
+// ---- Polling
+
+QCoro::Task<> OrdersController::refresh() {
+    if (_disposed || _refreshing)
+        co_return;
+    if (!m_api) {
+        // The countdown goes on, so that the check repeats every interval.
+        _scheduleNextRefresh();
+        co_return;
+    }
+
+    const QPointer<OrdersController> self(this);
+    _refreshing = true;
+    m_loading = true;
+    _notify();
+
+    // Each request uses the client of the moment: new settings may have replaced it meanwhile.
+    const auto client = [this]() -> BrevaloApi& {
+        if (!m_api)
+            throw BrevaloApiException(Langue::textes().boutiqueNonConfiguree());
+        return *m_api;
+    };
+
+    try {
+        ShopInfo info = co_await client().fetchInfo();
+        if (!self)
+            co_return;
+        m_shopInfo = std::move(info);
+
+        if (m_statuses.isEmpty()) {
+            // Without the states the desk still works; they are asked for again next time.
+            std::optional<QList<OrderStatus>> statuses;
+            try {
+                statuses = co_await client().fetchStatuses();
+            } catch (...) {
+                qCInfo(lcOrders).noquote()
+                    << "Order states not fetched:" << errorMessage(std::current_exception());
+            }
+            if (!self)
+                co_return;
+            if (statuses)
+                m_statuses = std::move(*statuses);
+        }
+
+        _handleDayChange();
+
+        const QString day = today();
+        const QList<BrevaloOrder> todays = co_await client().fetchOrders(day);
+        if (!self)
+            co_return;
+
+        // The day shown may change while its orders are on their way (the calendar is used during
+        // a refresh): the list must belong to the day the screen names.
+        QString shownDay;
+        QList<BrevaloOrder> shown;
+        do {
+            shownDay = displayedDate();
+            if (shownDay == day) {
+                shown = todays;
+            } else {
+                shown = co_await client().fetchOrders(shownDay);
+                if (!self)
+                    co_return;
+            }
+        } while (shownDay != displayedDate());
+
+        QList<BrevaloOrder> withLocalState;
+        withLocalState.reserve(shown.size());
+        for (const BrevaloOrder& order : std::as_const(shown))
+            withLocalState.append(_withLocalState(order));
+        m_orders = _merge(withLocalState);
+        m_shopError.reset();
+
+        _detectNewOrders(todays);
+        if (m_autoPrintEnabled && !_autoPrinting) {
+            // Printing goes on after the cycle ends; the next cycle does not wait for it.
+            runDetached(_autoPrint(todays), QStringLiteral("Automatic printing stopped:"));
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_shopError = errorMessage(std::current_exception());
+    }
+
+    m_loading = false;
+    _refreshing = false;
+    _scheduleNextRefresh();
+    _notify();
+}
+
+void OrdersController::_scheduleNextRefresh() {
+    _nextRefreshAt = m_dependencies.clock->steady() + std::chrono::seconds(m_refreshIntervalSeconds);
+    _setSecondsToRefresh(m_refreshIntervalSeconds);
+}
+
+void OrdersController::tick() {
+    if (_disposed || !_nextRefreshAt)
+        return;
+    const qint64 remaining = (*_nextRefreshAt - m_dependencies.clock->steady()).count();
+    if (remaining > 0) {
+        _setSecondsToRefresh(static_cast<int>((remaining + 999) / 1000));
+        return;
+    }
+    // While a refresh runs the time stays past due, and each tick's refresh returns at once; the
+    // running one schedules the next when it ends.
+    runDetached(refresh(), QStringLiteral("Refresh stopped:"));
+}
+
+void OrdersController::_handleDayChange() {
+    const QString newDay = today();
+    const std::optional<QString> previous = std::exchange(_lastDay, newDay);
+    if (!previous || *previous == newDay)
+        return;
+    if (!m_selectedDate) {
+        m_orders.clear();
+        m_dayChangeMessage = Langue::textes().changementJour(_displayDate(newDay));
+    } else {
+        m_dayChangeMessage = Langue::textes().changementJourAutreDate(_displayDate(*m_selectedDate));
+    }
+}
+
+QCoro::Task<> OrdersController::setDate(QDate date) {
+    const QString day = formatDate(date);
+    if (day == today())
+        m_selectedDate.reset();
+    else
+        m_selectedDate = day;
+    m_dayChangeMessage.reset();
+    m_orders.clear();
+    // The refresh below may return at once (one is running, or no shop is configured): the screen
+    // must learn of the new day all the same.
+    _notify();
+    co_await refresh();
+}
+
+void OrdersController::dismissPrintError() {
+    m_printError.reset();
+    _notify();
+}
+
+void OrdersController::dismissDayChange() {
+    m_dayChangeMessage.reset();
+    _notify();
+}
+
+// ---- Local state, merging and display order
+
+BrevaloOrder OrdersController::_withLocalState(const BrevaloOrder& order) const {
+    BrevaloOrder result = order;
+    if (!result.printed() && _pendingMarks.contains(result.id()))
+        result = result.copyWith({.printed = true});
+    if (const auto mark = _readyMarks.constFind(_marque(order));
+        mark != _readyMarks.cend() && result.readySent().isEmpty())
+        result = result.copyWith({.readySent = mark->at, .readySentDisplay = mark->display});
+    return result;
+}
+
+QList<SharedOrder> OrdersController::_merge(const QList<BrevaloOrder>& incoming) const {
+    QHash<qint64, SharedOrder> held;
+    for (const SharedOrder& order : m_orders)
+        held.insert(order->id(), order);
+    QList<SharedOrder> merged;
+    merged.reserve(incoming.size());
+    for (const BrevaloOrder& order : incoming) {
+        const SharedOrder same = held.value(order.id());
+        merged.append(same && *same == order ? same : std::make_shared<const BrevaloOrder>(order));
+    }
+    return _sortForDisplay(std::move(merged));
+}
+
+QList<SharedOrder> OrdersController::_sortForDisplay(QList<SharedOrder> orders) {
+    // Latest time first; an empty time compares lowest and so comes last.
+    std::stable_sort(orders.begin(), orders.end(), [](const SharedOrder& a, const SharedOrder& b) {
+        const int byTime = QString::compare(a->sortTime(), b->sortTime());
+        if (byTime != 0)
+            return byTime > 0;
+        return a->id() > b->id();
+    });
+    return orders;
+}
+
+void OrdersController::_replaceOrder(qint64 id,
+                                     const std::function<BrevaloOrder(const BrevaloOrder&)>& change) {
+    QList<SharedOrder> replaced = m_orders;
+    for (SharedOrder& order : replaced) {
+        if (order->id() == id)
+            order = std::make_shared<const BrevaloOrder>(change(*order));
+    }
+    m_orders = _sortForDisplay(std::move(replaced));
+}
+
+// ---- New orders and automatic printing
+
+QString OrdersController::_marque(const BrevaloOrder& order) {
+    return QStringLiteral("%1|%2|%3")
+        .arg(QString::number(order.id()), order.orderDate(), order.printRequestedAt());
+}
+
+bool OrdersController::_isToHandle(const BrevaloOrder& order) const {
+    if (order.printed() || order.idOrder() < 1)
+        return false;
+    return !m_shopInfo || !m_shopInfo->excludedStates().contains(order.stateId());
+}
+
+std::chrono::milliseconds OrdersController::_delaiGarde() const {
+    return std::max<std::chrono::milliseconds>(2 * std::chrono::seconds(m_refreshIntervalSeconds),
+                                               kMinGuardWindow);
+}
+
+bool OrdersController::_impressionRecente(const BrevaloOrder& order) const {
+    const auto printedAt = _recentPrints.constFind(_marque(order));
+    return printedAt != _recentPrints.cend() && m_dependencies.clock->steady() - *printedAt < _delaiGarde();
+}
+
+// Printed here under its current print key, and the shop has not confirmed the printed mark yet:
+// the shop's unprinted flag is then out of date, however long the mark takes to get through.
+bool OrdersController::_awaitingShopMark(const BrevaloOrder& order) const {
+    return _pendingMarks.contains(order.id()) && _recentPrints.contains(_marque(order));
+}
+
+bool OrdersController::_shouldAutoPrint(const BrevaloOrder& order) const {
+    return _isToHandle(order) && !_impressionRecente(order) && !m_printingIds.contains(order.id()) &&
+           !_awaitingShopMark(order);
+}
+
+void OrdersController::_detectNewOrders(const QList<BrevaloOrder>& todays) {
+    const bool fresh = std::any_of(todays.cbegin(), todays.cend(), [this](const BrevaloOrder& order) {
+        return _isToHandle(order) && !_seenKeys.contains(_marque(order));
+    });
+    for (const BrevaloOrder& order : todays)
+        _seenKeys.insert(_marque(order));
+    if (!fresh)
+        return;
+    ++m_newOrderSignal;
+    if (m_soundEnabled)
+        playDetached(m_dependencies.playNewOrder);
+}
+
+QCoro::Task<> OrdersController::_autoPrint(QList<BrevaloOrder> todays) {
+    if (_autoPrinting)
+        co_return;
+    _autoPrinting = true;
+    const QPointer<OrdersController> self(this);
+    const auto finished = qScopeGuard([self] {
+        if (self)
+            self->_autoPrinting = false;
+    });
+
+    const QList<qint64> pendingBefore = _pendingMarks;
+    co_await _retryPendingMarks(todays);
+    if (!self)
+        co_return;
+    // The list was read before the marks just confirmed reached the shop: those orders are printed.
+    for (BrevaloOrder& order : todays) {
+        if (pendingBefore.contains(order.id()) && !order.printed() && _recentPrints.contains(_marque(order)))
+            order = order.copyWith({.printed = true});
+    }
+
+    QList<BrevaloOrder> candidates;
+    std::copy_if(todays.cbegin(), todays.cend(), std::back_inserter(candidates),
+                 [this](const BrevaloOrder& order) { return _shouldAutoPrint(order); });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const BrevaloOrder& a, const BrevaloOrder& b) { return a.id() < b.id(); });
+
+    if (candidates.isEmpty()) {
+        // Nothing left to print: an earlier failure notice no longer applies.
+        if (m_printError) {
+            m_printError.reset();
+            _notify();
+        }
+        co_return;
+    }
+    // The dashboard says that no printer is configured; the orders wait for one.
+    if (!m_printerConfig)
+        co_return;
+
+    for (const BrevaloOrder& order : std::as_const(candidates)) {
+        if (!m_autoPrintEnabled || _disposed)
+            co_return;
+        // A reprint or an earlier ticket of this run may have printed it meanwhile.
+        if (!_shouldAutoPrint(order))
+            continue;
+        try {
+            co_await _printOrder(order);
+        } catch (...) {
+            if (!self)
+                co_return;
+            // The orders after this one wait for the next refresh, which starts again from the lowest id.
+            m_printError = Langue::textes().impressionCommandeEchouee(order.ticket().orderReference(),
+                                                                      errorMessage(std::current_exception()));
+            _notify();
+            co_return;
+        }
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<std::optional<PrinterStatus>> OrdersController::_printOrder(BrevaloOrder order) {
+    if (!m_printerConfig)
+        throw std::runtime_error(Langue::textes().aucuneImprimante().toStdString());
+
+    const QPointer<OrdersController> self(this);
+    const PrinterConfig config = *m_printerConfig;
+    const qint64 id = order.id();
+    const QString key = _marque(order);
+    m_printingIds.insert(id);
+    _notify();
+
+    std::optional<PrinterStatus> status;
+    try {
+        const QList<TicketLine> lines =
+            OrderTicketBuilder::build(order, m_shopInfo ? m_shopInfo->shopName() : kDefaultShopName);
+        status = co_await m_dependencies.printerService.printLines(config, lines);
+    } catch (...) {
+        if (self) {
+            m_printingIds.remove(id);
+            _notify();
+        }
+        throw;
+    }
+    if (!self)
+        co_return status;
+
+    _recentPrints.insert(key, m_dependencies.clock->steady());
+    if (!_pendingMarks.contains(id))
+        _pendingMarks.append(id);
+    _replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
+    if (reportsProblem(status))
+        m_printError =
+            Langue::textes().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
+    else
+        m_printError.reset();
+
+    if (m_api) {
+        try {
+            co_await m_api->markPrinted(id);
+            if (self)
+                _pendingMarks.removeAll(id);
+        } catch (...) {
+            // The order keeps showing printed here; the mark is sent again at the next run.
+            qCInfo(lcOrders).noquote() << QStringLiteral("Printed mark of order %1 not recorded: %2")
+                                              .arg(id)
+                                              .arg(errorMessage(std::current_exception()));
+        }
+        if (!self)
+            co_return status;
+    } else {
+        _pendingMarks.removeAll(id);
+    }
+
+    m_printingIds.remove(id);
+    _notify();
+    co_return status;
+}
+
+QCoro::Task<> OrdersController::_retryPendingMarks(QList<BrevaloOrder> todays) {
+    if (!m_api)
+        co_return;
+    const QPointer<OrdersController> self(this);
+    const QList<qint64> pending = _pendingMarks;
+    for (const qint64 id : pending) {
+        const auto order = std::find_if(todays.cbegin(), todays.cend(),
+                                        [id](const BrevaloOrder& candidate) { return candidate.id() == id; });
+        if (order == todays.cend() || order->printed()) {
+            _pendingMarks.removeAll(id);
+            continue;
+        }
+        if (!m_api)
+            co_return;
+        try {
+            co_await m_api->markPrinted(id);
+            if (!self)
+                co_return;
+            _pendingMarks.removeAll(id);
+        } catch (...) {
+            if (!self)
+                co_return;
+        }
+    }
+}
+
+// ---- Staff actions
+
+QCoro::Task<> OrdersController::changeStatus(BrevaloOrder order, OrderStatus state) {
+    if (!m_api)
+        throw BrevaloApiException(Langue::textes().boutiqueNonConfiguree());
+    const QPointer<OrdersController> self(this);
+    co_await m_api->changeStatus(order.idOrder(), state.id());
+    if (!self)
+        co_return;
+    _replaceOrder(order.id(), [&state](const BrevaloOrder& held) {
+        return held.copyWith({.stateId = state.id(), .stateName = state.name(), .stateColor = state.color()});
+    });
+    _notify();
+}
+
+QCoro::Task<SendReadyResult> OrdersController::sendReady(BrevaloOrder order) {
+    if (!m_api)
+        throw BrevaloApiException(Langue::textes().boutiqueNonConfiguree());
+    const QPointer<OrdersController> self(this);
+    SendReadyResult reply = co_await m_api->sendReady(order.id());
+    if (!self)
+        co_return reply;
+    const QString at = !reply.readySent.isEmpty()
+                           ? reply.readySent
+                           : m_dependencies.clock->now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    _readyMarks.insert(_marque(order), ReadyMark{at, reply.readySentDisplay});
+    _replaceOrder(order.id(), [&](const BrevaloOrder& held) {
+        return held.copyWith({.readySent = at, .readySentDisplay = reply.readySentDisplay});
+    });
+    _notify();
+    co_return reply;
+}
+
+QCoro::Task<> OrdersController::setOrdersOpenToday(bool open) {
+    if (!m_api)
+        throw BrevaloApiException(Langue::textes().boutiqueNonConfiguree());
+    const QPointer<OrdersController> self(this);
+    m_openTodayBusy = true;
+    _notify();
+    bool closed = false;
+    try {
+        closed = co_await m_api->setClosedToday(!open);
+    } catch (...) {
+        if (self) {
+            m_openTodayBusy = false;
+            _notify();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    if (m_shopInfo)
+        m_shopInfo = m_shopInfo->copyWith(closed);
+    m_openTodayBusy = false;
+    _notify();
+}
+
+QCoro::Task<std::optional<PrinterStatus>> OrdersController::reprint(BrevaloOrder order) {
+    co_return co_await _printOrder(std::move(order));
+}
+
+} // namespace brevalo

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "models/brevalo_order.h"
+#include "models/printer_config.h"
+#include "services/brevalo_api.h"
+#include "services/clock.h"
+#include "services/printing/printer_service.h"
+#include "services/printing/printer_status.h"
+#include "services/security_key_store.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QCoroTask>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+namespace brevalo {
+
+// An order as the desk holds it. The desk keeps the same object across refreshes as long as the
+// shop sends the order unchanged, so a screen may compare pointers to skip redrawing it.
+using SharedOrder = std::shared_ptr<const BrevaloOrder>;
+
+// Plays the new-order chime through the program's AlertSoundService.
+QCoro::Task<> playNewOrderChime();
+
+// What the order desk works with. The defaults are the program's own; tests put theirs in.
+struct OrdersControllerDependencies {
+    std::shared_ptr<Clock> clock = Clock::system();
+    PrinterService printerService{};
+    // Plays the new-order sound; throws when it cannot be played.
+    std::function<QCoro::Task<>()> playNewOrder = &playNewOrderChime;
+    // The security key from the credential store, empty when none is stored; never throws.
+    std::function<QCoro::Task<QString>()> readSecurityKey = [] { return SecurityKeyStore::read(); };
+    // How long each request to the shop may take.
+    std::chrono::milliseconds shopTimeout = BrevaloApi::kDefaultTimeout;
+};
+
+// The state and the engine of the order desk: polls the shop for the day's orders, keeps what this
+// desk knows that the shop may not have recorded yet, prints every new order of today once, and
+// carries out the staff's actions. The dashboard creates one, calls init, and disposes of it.
+//
+// Every change of state is followed by one changed(); the countdown has its own signal so that it
+// does not redraw the whole dashboard every second. Operations that wait may outlive the
+// controller: after each wait they touch it only when it still exists.
+class OrdersController : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OrdersController(OrdersControllerDependencies dependencies = {}, QObject* parent = nullptr);
+    ~OrdersController() override;
+
+    // Orders of the displayed day, in display order.
+    const QList<SharedOrder>& orders() const { return m_orders; }
+    // The order states the shop offers, in its order.
+    const QList<OrderStatus>& statuses() const { return m_statuses; }
+    const std::optional<ShopInfo>& shopInfo() const { return m_shopInfo; }
+    // The shop client, or null while the shop URL or key is missing or unusable.
+    BrevaloApi* api() const { return m_api.get(); }
+    // The saved printer, or none when no printer is configured.
+    const std::optional<PrinterConfig>& printerConfig() const { return m_printerConfig; }
+    // YYYY-MM-DD of the day chosen in the calendar; none means today.
+    const std::optional<QString>& selectedDate() const { return m_selectedDate; }
+    bool loading() const { return m_loading; }
+    // Why the last refresh failed; none after a successful one.
+    const std::optional<QString>& shopError() const { return m_shopError; }
+    // The last automatic-printing failure or printer warning.
+    const std::optional<QString>& printError() const { return m_printError; }
+    const std::optional<QString>& dayChangeMessage() const { return m_dayChangeMessage; }
+    bool autoPrintEnabled() const { return m_autoPrintEnabled; }
+    bool soundEnabled() const { return m_soundEnabled; }
+    bool screensaverEnabled() const { return m_screensaverEnabled; }
+    int screensaverMinutes() const { return m_screensaverMinutes; }
+    int refreshIntervalSeconds() const { return m_refreshIntervalSeconds; }
+    // Rises by one for each refresh that found new orders; the dashboard wakes the screen on it.
+    int newOrderSignal() const { return m_newOrderSignal; }
+    // Whole seconds left until the next refresh (secondsToRefreshChanged).
+    int secondsToRefresh() const { return m_secondsToRefresh; }
+    // Ids of the orders whose ticket is being printed now.
+    const QSet<qint64>& printingIds() const { return m_printingIds; }
+    // A close or reopen request is under way.
+    bool openTodayBusy() const { return m_openTodayBusy; }
+    // An automatic-printing run is under way (it may outlast the refresh that started it).
+    bool autoPrinting() const { return _autoPrinting; }
+
+    // The shop's date when it gave one, else the computer's.
+    QString today() const;
+    // The selected day, else today.
+    QString displayedDate() const;
+    bool isToday() const { return displayedDate() == today(); }
+    qsizetype printedCount() const;
+    qsizetype toPrintCount() const;
+
+    // Reads the settings, refreshes, then starts the one-second tick.
+    QCoro::Task<> init();
+    // Stops the tick, closes the client and silences every notification for good. Work under way
+    // runs to its end without reaching the screens. Also done when the controller is destroyed.
+    void dispose();
+    // Re-reads every setting, rebuilds the shop client, then refreshes.
+    QCoro::Task<> reloadSettings();
+    // One polling cycle; returns at once when one is already running.
+    QCoro::Task<> refresh();
+    // Counts down to the next refresh and starts it when due.
+    void tick();
+    // Shows another day, or today again.
+    QCoro::Task<> setDate(QDate date);
+    void dismissPrintError();
+    void dismissDayChange();
+    // YYYY-MM-DD, the year without leading zeros.
+    static QString formatDate(const QDate& date);
+
+    // Moves the order to another state at the shop, and shows it at once. Throws
+    // BrevaloApiException ("Shop not configured" when there is no client, or the shop's error).
+    QCoro::Task<> changeStatus(BrevaloOrder order, OrderStatus state);
+    // Sends the customer the "order ready" e-mail and shows it as sent at once, also after later
+    // refreshes until the shop reports its own.
+    QCoro::Task<SendReadyResult> sendReady(BrevaloOrder order);
+    // Closes (false) or reopens (true) online ordering for the rest of the day.
+    QCoro::Task<> setOrdersOpenToday(bool open);
+    // Prints the order's ticket again, whatever its printed flag, and tells the shop.
+    QCoro::Task<std::optional<PrinterStatus>> reprint(BrevaloOrder order);
+
+signals:
+    void changed();
+    void secondsToRefreshChanged(int seconds);
+
+private:
+    // A ready e-mail sent from this desk: when, and how the shop writes that time.
+    struct ReadyMark {
+        QString at;
+        QString display;
+    };
+
+    void _notify();
+    void _setSecondsToRefresh(int seconds);
+    void _scheduleNextRefresh();
+    void _handleDayChange();
+
+    void _detectNewOrders(const QList<BrevaloOrder>& todays);
+    QCoro::Task<> _autoPrint(QList<BrevaloOrder> todays);
+    bool _shouldAutoPrint(const BrevaloOrder& order) const;
+    bool _isToHandle(const BrevaloOrder& order) const;
+    bool _impressionRecente(const BrevaloOrder& order) const;
+    bool _awaitingShopMark(const BrevaloOrder& order) const;
+    std::chrono::milliseconds _delaiGarde() const;
+    QCoro::Task<std::optional<PrinterStatus>> _printOrder(BrevaloOrder order);
+    static QString _marque(const BrevaloOrder& order);
+    QCoro::Task<> _retryPendingMarks(QList<BrevaloOrder> todays);
+
+    BrevaloOrder _withLocalState(const BrevaloOrder& order) const;
+    QList<SharedOrder> _merge(const QList<BrevaloOrder>& incoming) const;
+    static QList<SharedOrder> _sortForDisplay(QList<SharedOrder> orders);
+    void _replaceOrder(qint64 id, const std::function<BrevaloOrder(const BrevaloOrder&)>& change);
+
+    // Public state
+    QList<SharedOrder> m_orders;
+    QList<OrderStatus> m_statuses;
+    std::optional<ShopInfo> m_shopInfo;
+    std::unique_ptr<BrevaloApi> m_api;
+    std::optional<PrinterConfig> m_printerConfig;
+    std::optional<QString> m_selectedDate;
+    bool m_loading = false;
+    std::optional<QString> m_shopError;
+    std::optional<QString> m_printError;
+    std::optional<QString> m_dayChangeMessage;
+    bool m_autoPrintEnabled = true;
+    bool m_soundEnabled = true;
+    bool m_screensaverEnabled = true;
+    int m_screensaverMinutes = 5;
+    int m_refreshIntervalSeconds = 30;
+    int m_newOrderSignal = 0;
+    int m_secondsToRefresh = 30;
+    QSet<qint64> m_printingIds;
+    bool m_openTodayBusy = false;
+
+    // Private state
+    OrdersControllerDependencies m_dependencies;
+    std::unique_ptr<ClockTimer> _timer;
+    // On the clock's steady time.
+    std::optional<std::chrono::milliseconds> _nextRefreshAt;
+    bool _refreshing = false;
+    bool _autoPrinting = false;
+    bool _disposed = false;
+    std::optional<QString> _lastDay;
+    QSet<QString> _seenKeys;
+    // Kept in the order the tickets were printed: marks are sent again in that order.
+    QList<qint64> _pendingMarks;
+    // Print key -> when it was printed here, on the steady time.
+    QHash<QString, std::chrono::milliseconds> _recentPrints;
+    QHash<QString, ReadyMark> _readyMarks;
+};
+
+} // namespace brevalo

@@ -1,0 +1,107 @@
+#include "services/security_key_store.h"
+
+#include <memory>
+#include <optional>
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QLoggingCategory>
+#include <qt6keychain/keychain.h>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcKeyStore, "brevalo.keystore")
+
+namespace brevalo {
+namespace {
+
+// How one credential store job ended.
+struct JobEnd {
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorString;
+    QString text;
+};
+
+// Carries the end of one job to the coroutine that waits for it. It belongs to that coroutine: when
+// the wait gives up first, the job's late end finds nobody listening.
+class JobWatch : public QObject {
+    Q_OBJECT
+
+public:
+    explicit JobWatch(QKeychain::Job& job) {
+        connect(&job, &QKeychain::Job::finished, this, [this](QKeychain::Job* finished) {
+            JobEnd end{finished->error(), finished->errorString(), {}};
+            if (const auto* read = qobject_cast<const QKeychain::ReadPasswordJob*>(finished))
+                end.text = read->textData();
+            m_end = std::move(end);
+            emit ended();
+        });
+    }
+
+    const std::optional<JobEnd>& end() const { return m_end; }
+
+signals:
+    void ended();
+
+private:
+    std::optional<JobEnd> m_end;
+};
+
+// Starts the job and waits for its end, at most `limit`; nothing when the store did not answer.
+// The job deletes itself once it ends; one that never ends goes with the application object.
+QCoro::Task<std::optional<JobEnd>> run(QKeychain::Job* job, std::chrono::milliseconds limit) {
+    const auto watch = std::make_unique<JobWatch>(*job);
+    job->setAutoDelete(true);
+    job->start();
+    if (!watch->end())
+        co_await qCoro(watch.get(), &JobWatch::ended, limit);
+    co_return watch->end();
+}
+
+} // namespace
+
+QCoro::Task<QString> SecurityKeyStore::read(std::chrono::milliseconds limit) {
+    auto* job = new QKeychain::ReadPasswordJob(service(), QCoreApplication::instance());
+    job->setKey(entry());
+    const std::optional<JobEnd> end = co_await run(job, limit);
+    if (!end) {
+        qCWarning(lcKeyStore).noquote() << QStringLiteral("Credential store did not answer within %1 ms; "
+                                                          "reading the key as not stored")
+                                               .arg(limit.count());
+        co_return QString();
+    }
+    if (end->error == QKeychain::EntryNotFound) {
+        qCDebug(lcKeyStore) << "No security key in the credential store";
+        co_return QString();
+    }
+    if (end->error != QKeychain::NoError) {
+        qCWarning(lcKeyStore).noquote()
+            << QStringLiteral("Credential store unavailable (error %1: %2); reading the key as not stored")
+                   .arg(static_cast<int>(end->error))
+                   .arg(end->errorString);
+        co_return QString();
+    }
+    co_return end->text;
+}
+
+QCoro::Task<> SecurityKeyStore::write(QString key, std::chrono::milliseconds limit) {
+    QKeychain::Job* job = nullptr;
+    if (key.isEmpty()) {
+        job = new QKeychain::DeletePasswordJob(service(), QCoreApplication::instance());
+    } else {
+        auto* writeJob = new QKeychain::WritePasswordJob(service(), QCoreApplication::instance());
+        writeJob->setTextData(key);
+        job = writeJob;
+    }
+    job->setKey(entry());
+    const std::optional<JobEnd> end = co_await run(job, limit);
+    if (!end)
+        throw std::runtime_error(
+            QStringLiteral("Credential store did not answer within %1 ms").arg(limit.count()).toStdString());
+    // Removing a key that is not there leaves the store as asked.
+    if (end->error == QKeychain::NoError || (key.isEmpty() && end->error == QKeychain::EntryNotFound))
+        co_return;
+    throw std::runtime_error(end->errorString.toStdString());
+}
+
+} // namespace brevalo
+
+#include "security_key_store.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <QCoroTask>
+#include <QString>
+
+namespace brevalo {
+
+// The shop module's security key in the platform's credential store (the Secret Service on Linux,
+// the user's credential vault on Windows), under the service "Brevalo" and the entry "security_key".
+// The settings screen writes it there and the order desk reads it from there; older installations
+// kept it in the preferences under "securityKey", which both read when the store holds no key.
+class SecurityKeyStore {
+public:
+    static QString service() { return QStringLiteral("Brevalo"); }
+    static QString entry() { return QStringLiteral("security_key"); }
+
+    // A store that never answers (a locked keyring waiting for a password prompt, a stuck service)
+    // stops being waited for after this.
+    static constexpr std::chrono::milliseconds kDefaultLimit{std::chrono::seconds(5)};
+
+    // The stored key, or the empty text when none is stored. A store that fails or cannot be reached
+    // within `limit` also gives the empty text, after logging why: reading never throws.
+    static QCoro::Task<QString> read(std::chrono::milliseconds limit = kDefaultLimit);
+    // Stores the key; an empty key removes the entry. Throws std::runtime_error with the store's own
+    // message when it refuses or does not answer within `limit`.
+    static QCoro::Task<> write(QString key, std::chrono::milliseconds limit = kDefaultLimit);
+
+private:
+    SecurityKeyStore() = delete;
+};
+
+} // namespace brevalo

@@ -1,0 +1,220 @@
+#include "desk_fixture.h"
+
+#include "models/printer_config_store.h"
+#include "services/langue.h"
+#include "services/order_ticket_builder.h"
+#include "services/ticket_renderer.h"
+#include "support/demo_shop_process.h"
+#include "support/task_outcome.h"
+
+#include <algorithm>
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QImage>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace brevalo {
+namespace {
+
+QCoro::Task<> played() {
+    co_return;
+}
+
+QCoro::Task<QString> noStoredKey() {
+    co_return QString();
+}
+
+} // namespace
+
+void useTemporaryPreferences(const QTemporaryDir& folder) {
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvenor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Brevalo"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+}
+
+void writePreferences(const QVariantMap& values, const std::optional<PrinterConfig>& printer) {
+    QSettings preferences;
+    preferences.clear();
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        preferences.setValue(value.key(), value.value());
+    if (printer)
+        PrinterConfigStore::save(preferences, *printer);
+    preferences.sync();
+}
+
+QVariantMap shopPreferences(const DemoShopProcess& shop, const QVariantMap& more) {
+    QVariantMap values{{QStringLiteral("baseUrl"), shop.shopUrl()},
+                       {QStringLiteral("securityKey"), shop.key()}};
+    values.insert(more);
+    return values;
+}
+
+PrinterConfig networkPrinter(quint16 port) {
+    return PrinterConfig(PrinterConnection::network, QStringLiteral("Comptoir"), QStringLiteral("127.0.0.1"),
+                         port);
+}
+
+QJsonObject todayOrder(qint64 id, const QString& time, const QJsonObject& more) {
+    QJsonObject order{{"id", id}, {"order_date", QStringLiteral("2026-03-07 ") + time}, {"printed", 0}};
+    for (auto field = more.begin(); field != more.end(); ++field)
+        order.insert(field.key(), field.value());
+    return order;
+}
+
+QStringList requestedIds(DemoShopProcess& shop, const QString& action) {
+    QStringList ids;
+    for (const QJsonValue& request : shop.requests()) {
+        const QJsonObject parameters = request.toObject().value(QLatin1String("params")).toObject();
+        if (parameters.value(QLatin1String("action")).toString() == action)
+            ids.append(parameters.value(QLatin1String("id")).toString());
+    }
+    return ids;
+}
+
+qsizetype requestCount(DemoShopProcess& shop, const QString& action) {
+    qsizetype count = 0;
+    for (const QJsonValue& request : shop.requests()) {
+        const QJsonObject parameters = request.toObject().value(QLatin1String("params")).toObject();
+        if (parameters.value(QLatin1String("action")).toString() == action)
+            ++count;
+    }
+    return count;
+}
+
+QString differenceFromTicket(const QString& jobPath, const BrevaloOrder& order, const QString& shopName) {
+    const RenderedTicket ticket =
+        TicketRenderer::forPaper(80).render(OrderTicketBuilder::build(order, shopName));
+    QImage image;
+    if (!image.load(jobPath))
+        return QStringLiteral("cannot read %1").arg(jobPath);
+    if (image.width() != ticket.width || image.height() != ticket.height)
+        return QStringLiteral("printed %1x%2, ticket of order %3 is %4x%5")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(order.id())
+            .arg(ticket.width)
+            .arg(ticket.height);
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < ticket.height; ++y) {
+        const uchar* printed = image.constScanLine(y);
+        for (int x = 0; x < ticket.width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(ticket.width) +
+                                    static_cast<std::size_t>(x)) *
+                                   4;
+            // The encoders print a dot where the luminance is below 160.
+            const unsigned luminance =
+                (ticket.rgba[at] * 299u + ticket.rgba[at + 1] * 587u + ticket.rgba[at + 2] * 114u) / 1000u;
+            if ((printed[x] < 128) != (luminance < 160u))
+                return QStringLiteral("dot %1,%2 differs from the ticket of order %3")
+                    .arg(x)
+                    .arg(y)
+                    .arg(order.id());
+        }
+    }
+    return {};
+}
+
+std::optional<BrevaloOrder> shownOrder(const OrdersController& controller, qint64 id) {
+    for (const SharedOrder& order : controller.orders()) {
+        if (order->id() == id)
+            return *order;
+    }
+    return std::nullopt;
+}
+
+void PrintGate::release() {
+    m_holding = false;
+    emit released();
+}
+
+PrinterService PrintGate::service() {
+    return PrinterService(&PrinterService::defaultTransport, WindowsDriverPrinter::platformDefault(),
+                          [gate = QPointer<PrintGate>(this)](std::chrono::milliseconds duration) {
+                              return pauseAt(gate, duration);
+                          });
+}
+
+QCoro::Task<> PrintGate::pauseAt(QPointer<PrintGate> gate, std::chrono::milliseconds duration) {
+    if (gate && gate->m_holding) {
+        ++gate->m_held;
+        co_await qCoro(gate.data(), &PrintGate::released);
+    }
+    co_await PrinterService::sleep(duration);
+}
+
+DeskWatch::DeskWatch(OrdersController& controller) {
+    connect(&controller, &OrdersController::changed, this, [this, &controller] {
+        ++changes;
+        const QSet<qint64> printing = controller.printingIds();
+        QList<qint64> started(printing.cbegin(), printing.cend());
+        std::sort(started.begin(), started.end());
+        for (const qint64 id : std::as_const(started)) {
+            if (!m_printing.contains(id))
+                printStarts.append(id);
+        }
+        m_printing = printing;
+    });
+    connect(&controller, &OrdersController::secondsToRefreshChanged, this, [this] { ++countdownChanges; });
+}
+
+OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock, std::shared_ptr<int> sounds,
+                                              PrinterService printerService) {
+    OrdersControllerDependencies dependencies;
+    dependencies.clock = std::move(clock);
+    dependencies.printerService = std::move(printerService);
+    dependencies.playNewOrder = [sounds] {
+        ++*sounds;
+        return played();
+    };
+    dependencies.readSecurityKey = &noStoredKey;
+    dependencies.shopTimeout = std::chrono::seconds(10);
+    return dependencies;
+}
+
+void DeskTest::setUpPreferences() {
+    static QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    useTemporaryPreferences(folder);
+    Langue::appliquer(QStringLiteral("en"));
+}
+
+void DeskTest::setUpShop() {
+    m_shop = std::make_unique<DemoShopProcess>(shopArguments());
+    QVERIFY(m_shop->start());
+    m_clock = std::make_shared<ManualClock>(testStart());
+    m_sounds = std::make_shared<int>(0);
+    m_gate = std::make_unique<PrintGate>();
+    writePreferences({});
+}
+
+void DeskTest::tearDown() {
+    if (m_gate)
+        m_gate->release();
+    m_watch.reset();
+    m_desk.reset();
+    m_gate.reset();
+    m_shop.reset();
+}
+
+void DeskTest::startDesk(PrinterService service) {
+    m_desk = std::make_unique<OrdersController>(testDependencies(m_clock, m_sounds, std::move(service)));
+    m_watch = std::make_unique<DeskWatch>(*m_desk);
+    const auto started = follow(m_desk->init());
+    QTRY_VERIFY_WITH_TIMEOUT(started->done, kWaitMs);
+    QVERIFY2(!started->error, qPrintable(started->error.value_or(QString())));
+}
+
+void DeskTest::refreshNow() {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_desk->loading(), kWaitMs);
+    const auto refreshed = follow(m_desk->refresh());
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed->done, kWaitMs);
+    QVERIFY(!refreshed->error);
+}
+
+void DeskTest::settle() {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_desk->loading() && !m_desk->autoPrinting(), kWaitMs);
+}
+
+} // namespace brevalo

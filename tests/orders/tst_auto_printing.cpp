@@ -1,0 +1,372 @@
+// Automatic printing end to end: the desk polls the demo shop and prints on the virtual printer.
+
+#include "desk_fixture.h"
+#include "services/langue.h"
+#include "support/demo_shop_process.h"
+#include "support/task_outcome.h"
+#include "support_printer/virtual_printer_process.h"
+
+#include <memory>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brevalo;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(PrinterStatus)
+
+namespace {
+
+const QString kMarkPrinted = QStringLiteral("mark_printed");
+
+// The shop's record of an order, as the desk reads it.
+BrevaloOrder storedOrder(DemoShopProcess& shop, qint64 id) {
+    for (const QJsonValue& order : shop.orders()) {
+        if (order.toObject().value(QLatin1String("id")).toInteger() == id)
+            return BrevaloOrder::fromJson(order);
+    }
+    return {};
+}
+
+} // namespace
+
+class AutoPrintingTest : public DeskTest {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpPreferences(); }
+    void init();
+    void cleanup();
+
+    void startupPrintsTodaysUnprintedOrdersOnceInIdOrder();
+    void excludedOrderIsPrintedButNotAnnouncedOnceMovedOut();
+    void newPrintRequestIsPrintedAgainAtOnce();
+    void guardWindowHoldsBackSecondPrint_data();
+    void guardWindowHoldsBackSecondPrint();
+    void failedTicketStopsTheRunAndIsTriedFirstNextTime();
+    void printerWarningIsShownAndTheOrderCountsPrinted_data();
+    void printerWarningIsShownAndTheOrderCountsPrinted();
+    void failedMarkKeepsTheOrderPrintedAndIsSentAgainWithoutSecondTicket();
+    void withoutPrinterOrdersAreAnnouncedButNotPrinted();
+    void switchingOffMidRunFinishesTheTicketUnderWayOnly();
+    void todaysOrdersArePrintedWhileAnotherDayIsShown();
+
+private:
+    QString shopName() const { return m_desk->shopInfo() ? m_desk->shopInfo()->shopName() : QString(); }
+    QString jobDifference(int job, qint64 orderId);
+
+    std::unique_ptr<VirtualPrinterProcess> m_printer;
+};
+
+void AutoPrintingTest::init() {
+    setUpShop();
+    m_printer = std::make_unique<VirtualPrinterProcess>();
+    QVERIFY2(m_printer->start(), qPrintable(m_printer->errorString()));
+}
+
+void AutoPrintingTest::cleanup() {
+    tearDown();
+    m_printer.reset();
+}
+
+QString AutoPrintingTest::jobDifference(int job, qint64 orderId) {
+    const QStringList jobs = m_printer->jobFiles();
+    if (job >= jobs.size())
+        return QStringLiteral("no job %1").arg(job);
+    return differenceFromTicket(jobs[job], storedOrder(*m_shop, orderId), shopName());
+}
+
+void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceInIdOrder() {
+    // Stored out of id order; beside them, an order already printed and one of the day before.
+    m_shop->addOrders({todayOrder(7, "10:05:00"), todayOrder(3, "10:40:00"), todayOrder(5, "10:20:00"),
+                       todayOrder(2, "09:00:00", {{"printed", 1}}),
+                       QJsonObject{{"id", 1}, {"order_date", "2026-03-06 18:00:00"}, {"printed", 0}}});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+
+    startDesk();
+    settle();
+
+    QCOMPARE(*m_sounds, 1);
+    QCOMPARE(m_desk->newOrderSignal(), 1);
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{3, 5, 7}));
+    QVERIFY(m_printer->waitForJobs(3));
+    QCOMPARE(m_printer->jobFiles().size(), 3);
+    QCOMPARE(jobDifference(0, 3), QString());
+    QCOMPARE(jobDifference(1, 5), QString());
+    QCOMPARE(jobDifference(2, 7), QString());
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), (QStringList{"3", "5", "7"}));
+    // Shown printed from the prints themselves, before the shop is asked again.
+    QCOMPARE(requestCount(*m_shop, QStringLiteral("orders")), 1);
+    QCOMPARE(m_desk->orders().size(), 4);
+    QCOMPARE(m_desk->toPrintCount(), 0);
+    QVERIFY(!m_desk->printError());
+
+    // The next cycle finds them printed by the shop: nothing more.
+    m_clock->advance(30s);
+    settle();
+    QCOMPARE(requestCount(*m_shop, QStringLiteral("orders")), 2);
+    QCOMPARE(m_watch->printStarts.size(), 3);
+    QCOMPARE(*m_sounds, 1);
+    QCOMPARE(m_desk->newOrderSignal(), 1);
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted).size(), 3);
+}
+
+void AutoPrintingTest::excludedOrderIsPrintedButNotAnnouncedOnceMovedOut() {
+    // State 6 ("Annulé") is excluded by the demo shop; an order without a shop order id is never
+    // the desk's to print.
+    m_shop->addOrders(
+        {todayOrder(4, "10:00:00", {{"state_id", 6}}), todayOrder(6, "10:30:00", {{"id_order", 0}})});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+
+    startDesk();
+    settle();
+    QCOMPARE(*m_sounds, 0);
+    QCOMPARE(m_desk->newOrderSignal(), 0);
+    QCOMPARE(m_watch->printStarts, QList<qint64>());
+
+    m_shop->addOrders({QJsonObject{{"id", 4}, {"state_id", 2}}});
+    refreshNow();
+    settle();
+    QCOMPARE(m_watch->printStarts, QList<qint64>{4});
+    QVERIFY(m_printer->waitForJobs(1));
+    QCOMPARE(jobDifference(0, 4), QString());
+    // Its print key was seen while it was excluded: printed, not announced.
+    QCOMPARE(*m_sounds, 0);
+    QCOMPARE(m_desk->newOrderSignal(), 0);
+    QVERIFY(!shownOrder(*m_desk, 6)->printed());
+
+    refreshNow();
+    settle();
+    QCOMPARE(m_watch->printStarts, QList<qint64>{4});
+}
+
+void AutoPrintingTest::newPrintRequestIsPrintedAgainAtOnce() {
+    m_shop->addOrders({todayOrder(8)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    startDesk();
+    settle();
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"8"});
+
+    // The shop asks for the ticket again: a new print key, well inside the guard window.
+    m_shop->addOrders(
+        {QJsonObject{{"id", 8}, {"printed", 0}, {"print_requested_at", "2026-03-07 10:30:00"}}});
+    refreshNow();
+    settle();
+
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{8, 8}));
+    QCOMPARE(m_desk->newOrderSignal(), 2);
+    QCOMPARE(*m_sounds, 2);
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), (QStringList{"8", "8"}));
+    QVERIFY(m_printer->waitForJobs(2));
+    QCOMPARE(jobDifference(1, 8), QString());
+}
+
+void AutoPrintingTest::guardWindowHoldsBackSecondPrint_data() {
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("window");
+    QTest::newRow("10 s interval, at least a minute") << 10 << 60;
+    QTest::newRow("30 s interval") << 30 << 60;
+    QTest::newRow("45 s interval") << 45 << 90;
+    QTest::newRow("120 s interval") << 120 << 240;
+}
+
+void AutoPrintingTest::guardWindowHoldsBackSecondPrint() {
+    QFETCH(int, interval);
+    QFETCH(int, window);
+    m_shop->addOrders({todayOrder(9)});
+    writePreferences(shopPreferences(*m_shop, {{"refresh_interval_seconds", interval}}),
+                     networkPrinter(m_printer->port()));
+    startDesk();
+    settle();
+    QCOMPARE(m_watch->printStarts, QList<qint64>{9});
+
+    // The shop still says unprinted under the same print key, as a shop whose reply lags would.
+    m_shop->addOrders({QJsonObject{{"id", 9}, {"printed", 0}}});
+    m_clock->advance(std::chrono::seconds(window - 1));
+    settle();
+    refreshNow();
+    settle();
+    QCOMPARE(m_watch->printStarts, QList<qint64>{9});
+    QVERIFY(shownOrder(*m_desk, 9));
+
+    m_clock->advance(1s);
+    settle();
+    refreshNow();
+    settle();
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{9, 9}));
+    QVERIFY(m_printer->waitForJobs(2));
+}
+
+void AutoPrintingTest::failedTicketStopsTheRunAndIsTriedFirstNextTime() {
+    m_shop->addOrders({todayOrder(1), todayOrder(2), todayOrder(3)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    m_gate->hold();
+    startDesk(m_gate->service());
+
+    // The first ticket is on the paper; the printer is switched off before the second.
+    QTRY_COMPARE_WITH_TIMEOUT(m_gate->held(), 1, kWaitMs);
+    QVERIFY(m_printer->setFault(QStringLiteral("refuse")));
+    m_gate->release();
+    settle();
+
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{1, 2}));
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"1"});
+    const QString reference = storedOrder(*m_shop, 2).ticket().orderReference();
+    QVERIFY(m_desk->printError());
+    const QString expected = Langue::textes().impressionCommandeEchouee(
+        reference, Langue::textes().tcpInjoignable(QStringLiteral("127.0.0.1"), m_printer->port(),
+                                                   QStringLiteral("Connection refused")));
+    QCOMPARE(*m_desk->printError(), expected);
+    QVERIFY(shownOrder(*m_desk, 1)->printed());
+    QVERIFY(!shownOrder(*m_desk, 2)->printed());
+    QVERIFY(!shownOrder(*m_desk, 3)->printed());
+
+    QVERIFY(m_printer->setFault(QStringLiteral("none")));
+    refreshNow();
+    settle();
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{1, 2, 2, 3}));
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), (QStringList{"1", "2", "3"}));
+    QVERIFY(!m_desk->printError());
+    QVERIFY(m_printer->waitForJobs(3));
+    QCOMPARE(jobDifference(1, 2), QString());
+    QCOMPARE(jobDifference(2, 3), QString());
+}
+
+void AutoPrintingTest::printerWarningIsShownAndTheOrderCountsPrinted_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("warns");
+    QTest::addColumn<PrinterStatus>("status");
+    QTest::newRow("cover open") << "cover-open" << true << PrinterStatus{.offline = true, .coverOpen = true};
+    QTest::newRow("paper out") << "paper-out" << true
+                               << PrinterStatus{.offline = true, .paperOut = true, .paperNearEnd = true};
+    QTest::newRow("offline") << "offline" << true << PrinterStatus{.offline = true};
+    QTest::newRow("paper near its end") << "paper-near-end" << false << PrinterStatus{.paperNearEnd = true};
+}
+
+void AutoPrintingTest::printerWarningIsShownAndTheOrderCountsPrinted() {
+    QFETCH(QString, state);
+    QFETCH(bool, warns);
+    QFETCH(PrinterStatus, status);
+    QVERIFY(m_printer->setState(state));
+    m_shop->addOrders({todayOrder(11)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+
+    startDesk();
+    settle();
+
+    QCOMPARE(m_watch->printStarts, QList<qint64>{11});
+    QVERIFY(shownOrder(*m_desk, 11)->printed());
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"11"});
+    if (warns) {
+        const QString reference = storedOrder(*m_shop, 11).ticket().orderReference();
+        QCOMPARE(m_desk->printError(), std::optional<QString>(Langue::textes().ticketEnvoyeVerifiez(
+                                           reference, status.description())));
+    } else {
+        QCOMPARE(m_desk->printError(), std::nullopt);
+    }
+}
+
+void AutoPrintingTest::failedMarkKeepsTheOrderPrintedAndIsSentAgainWithoutSecondTicket() {
+    QVERIFY(m_shop->setFault({{"action", "mark_printed"}, {"mode", "refuse"}}));
+    m_shop->addOrders({todayOrder(12)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    startDesk();
+    settle();
+    QCOMPARE(m_watch->printStarts, QList<qint64>{12});
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"12"});
+    QVERIFY(shownOrder(*m_desk, 12)->printed());
+    QVERIFY(!storedOrder(*m_shop, 12).printed());
+    QVERIFY(!m_desk->printError());
+
+    // Next cycle: the mark goes again, the order still shows printed, no second ticket.
+    m_clock->advance(30s);
+    settle();
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), (QStringList{"12", "12"}));
+    QVERIFY(shownOrder(*m_desk, 12)->printed());
+    QCOMPARE(m_watch->printStarts, QList<qint64>{12});
+
+    // Well past the guard window the mark still fails: this desk printed it, so no second ticket.
+    m_clock->advance(60s);
+    settle();
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted).size(), 3);
+    QCOMPARE(m_watch->printStarts, QList<qint64>{12});
+
+    // The shop takes the mark again. The list it answered was read before: still no second ticket.
+    QVERIFY(m_shop->setFault({{"action", "mark_printed"}, {"mode", "none"}}));
+    m_clock->advance(30s);
+    settle();
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted).size(), 4);
+    QVERIFY(storedOrder(*m_shop, 12).printed());
+    QCOMPARE(m_watch->printStarts, QList<qint64>{12});
+
+    // Once the shop has it, nothing is pending any more.
+    m_clock->advance(30s);
+    settle();
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted).size(), 4);
+    QCOMPARE(m_watch->printStarts, QList<qint64>{12});
+    QVERIFY(m_printer->waitForJobs(1));
+    QCOMPARE(m_printer->jobFiles().size(), 1);
+}
+
+void AutoPrintingTest::withoutPrinterOrdersAreAnnouncedButNotPrinted() {
+    m_shop->addOrders({todayOrder(13)});
+    writePreferences(shopPreferences(*m_shop));
+    startDesk();
+    settle();
+
+    QVERIFY(!m_desk->printerConfig());
+    QCOMPARE(*m_sounds, 1);
+    QCOMPARE(m_desk->newOrderSignal(), 1);
+    QCOMPARE(m_watch->printStarts, QList<qint64>());
+    QVERIFY(!m_desk->printError());
+    QVERIFY(!shownOrder(*m_desk, 13)->printed());
+    QCOMPARE(requestCount(*m_shop, kMarkPrinted), 0);
+}
+
+void AutoPrintingTest::switchingOffMidRunFinishesTheTicketUnderWayOnly() {
+    m_shop->addOrders({todayOrder(14), todayOrder(15)});
+    const PrinterConfig printer = networkPrinter(m_printer->port());
+    writePreferences(shopPreferences(*m_shop), printer);
+    m_gate->hold();
+    startDesk(m_gate->service());
+    QTRY_COMPARE_WITH_TIMEOUT(m_gate->held(), 1, kWaitMs);
+
+    writePreferences(shopPreferences(*m_shop, {{"auto_print_enabled", false}}), printer);
+    const auto reloaded = follow(m_desk->reloadSettings());
+    QTRY_VERIFY_WITH_TIMEOUT(reloaded->done, kWaitMs);
+    QVERIFY(!m_desk->autoPrintEnabled());
+    m_gate->release();
+    settle();
+
+    QCOMPARE(m_watch->printStarts, QList<qint64>{14});
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"14"});
+    QVERIFY(shownOrder(*m_desk, 14)->printed());
+    QVERIFY(!shownOrder(*m_desk, 15)->printed());
+    QVERIFY(!m_desk->printError());
+    QVERIFY(m_printer->waitForJobs(1));
+    QCOMPARE(jobDifference(0, 14), QString());
+}
+
+void AutoPrintingTest::todaysOrdersArePrintedWhileAnotherDayIsShown() {
+    m_shop->addOrders({QJsonObject{{"id", 20}, {"order_date", "2026-03-06 18:00:00"}, {"printed", 1}}});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    startDesk();
+    settle();
+    const auto shown = follow(m_desk->setDate(QDate(2026, 3, 6)));
+    QTRY_VERIFY_WITH_TIMEOUT(shown->done, kWaitMs);
+
+    m_shop->addOrders({todayOrder(21)});
+    refreshNow();
+    settle();
+
+    QCOMPARE(m_watch->printStarts, QList<qint64>{21});
+    QCOMPARE(m_desk->newOrderSignal(), 1);
+    QCOMPARE(*m_sounds, 1);
+    QCOMPARE(m_desk->orders().size(), 1);
+    QCOMPARE(m_desk->orders().first()->id(), 20);
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"21"});
+}
+
+QTEST_MAIN(AutoPrintingTest)
+
+#include "tst_auto_printing.moc"
