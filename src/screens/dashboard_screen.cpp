@@ -231,6 +231,25 @@ DashboardScreen::~DashboardScreen() {
     _controller->dispose();
 }
 
+DashboardScreen::BodyState DashboardScreen::bodyState() const {
+    QWidget* shown = _body->currentWidget();
+    if (shown == _notConfigured)
+        return BodyState::NotConfigured;
+    if (shown == _cardsPage)
+        return BodyState::Cards;
+    if (shown == _loadingPage)
+        return BodyState::Loading;
+    return BodyState::Empty;
+}
+
+QString DashboardScreen::dateLine() const {
+    return _dateLine->text();
+}
+
+QString DashboardScreen::countdown() const {
+    return _statusBar->countdownText();
+}
+
 bool DashboardScreen::_isShown() const {
     return isVisible();
 }

@@ -54,6 +54,11 @@ public:
 
     OrdersController& controller() const { return *_controller; }
 
+    enum class BodyState { NotConfigured, Cards, Loading, Empty };
+    BodyState bodyState() const;
+    QString dateLine() const;
+    QString countdown() const;
+
     // What tests and the idle timer look at.
     std::chrono::seconds inactivity() const { return _inactivity; }
     bool screensaverShown() const { return _screensaverShown; }
