@@ -1,4 +1,5 @@
 #include "brevalo_app.h"
+#include "screens/dashboard_screen.h"
 #include "services/langue.h"
 
 #include <QApplication>
@@ -15,8 +16,7 @@ int main(int argc, char* argv[]) {
     brevalo::registerPlatformFacilities(brevalo::platformFacilities());
     brevalo::Langue::charger();
 
-    // Until the dashboard exists, the splash hands over to an empty screen.
-    brevalo::BrevaloApp brevalo([](brevalo::ScreenStack&) { return new QWidget; });
+    brevalo::BrevaloApp brevalo([](brevalo::ScreenStack&) { return new brevalo::DashboardScreen; });
     brevalo.show();
     return QApplication::exec();
 }

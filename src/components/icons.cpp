@@ -127,6 +127,127 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
     case Icon::ChevronDown:
         strokePolyline(painter, {QPointF(6.5, 9.2), QPointF(12, 14.7), QPointF(17.5, 9.2)}, 2.4, color);
         break;
+    case Icon::Calendar:
+    case Icon::Today: {
+        painter.setPen(Qt::NoPen);
+        QPainterPath page;
+        page.addRoundedRect(3, 4, 18, 17, 2, 2);
+        QPainterPath inside;
+        inside.addRect(5, 9, 14, 10);
+        painter.drawPath(page.subtracted(inside));
+        painter.drawRect(QRectF(7, 2, 2, 4));
+        painter.drawRect(QRectF(15, 2, 2, 4));
+        if (icon == Icon::Today)
+            painter.drawRect(QRectF(7, 11, 5, 5));
+        else
+            for (const qreal x : {7.0, 11.0, 15.0})
+                painter.drawRect(QRectF(x, 11, 2, 2));
+        break;
+    }
+    case Icon::Refresh: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 14, 14), 60);
+        arc.arcTo(QRectF(5, 5, 14, 14), 60, 300);
+        painter.strokePath(arc, QPen(color, 2.2, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(Qt::NoPen);
+        QPainterPath head;
+        head.moveTo(13, 2.5);
+        head.lineTo(20, 4.5);
+        head.lineTo(15, 10);
+        head.closeSubpath();
+        painter.drawPath(head);
+        break;
+    }
+    case Icon::Menu:
+        painter.setPen(Qt::NoPen);
+        for (const qreal y : {6.0, 11.0, 16.0})
+            painter.drawRect(QRectF(3, y, 18, 2));
+        break;
+    case Icon::Clock:
+        painter.setPen(QPen(color, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(12, 12), 9, 9);
+        strokePolyline(painter, {QPointF(12, 7), QPointF(12, 12), QPointF(15.5, 14)}, 2, color);
+        break;
+    case Icon::Pause:
+        painter.setPen(Qt::NoPen);
+        painter.drawRect(QRectF(6, 5, 4, 14));
+        painter.drawRect(QRectF(14, 5, 4, 14));
+        break;
+    case Icon::Store: {
+        painter.setPen(Qt::NoPen);
+        painter.drawRect(QRectF(3, 4, 18, 2));
+        QPainterPath awning;
+        awning.moveTo(3, 7);
+        awning.lineTo(21, 7);
+        awning.lineTo(22, 12);
+        awning.lineTo(2, 12);
+        awning.closeSubpath();
+        painter.drawPath(awning);
+        QPainterPath wall;
+        wall.addRect(4, 13, 16, 8);
+        QPainterPath door;
+        door.addRect(13, 15, 4, 6);
+        painter.drawPath(wall.subtracted(door));
+        break;
+    }
+    case Icon::Block:
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(12, 12), 10, 10);
+        cutPolyline(painter, {QPointF(6.5, 12), QPointF(17.5, 12)}, 3.4);
+        break;
+    case Icon::CloudOff: {
+        painter.setPen(Qt::NoPen);
+        QPainterPath cloud;
+        cloud.addEllipse(QPointF(9, 14), 5, 5);
+        cloud.addEllipse(QPointF(14, 10.5), 6, 6);
+        cloud.addRoundedRect(4, 13, 17, 6, 3, 3);
+        painter.drawPath(cloud.simplified());
+        cutPolyline(painter, {QPointF(3, 3), QPointF(21, 21)}, 4.2);
+        strokePolyline(painter, {QPointF(3, 3), QPointF(21, 21)}, 2, color);
+        break;
+    }
+    case Icon::Inbox: {
+        painter.setPen(Qt::NoPen);
+        QPainterPath tray;
+        tray.addRoundedRect(3, 3, 18, 18, 2, 2);
+        QPainterPath hollow;
+        hollow.moveTo(5, 5);
+        hollow.lineTo(19, 5);
+        hollow.lineTo(19, 14);
+        hollow.lineTo(15, 14);
+        hollow.lineTo(14, 16.5);
+        hollow.lineTo(10, 16.5);
+        hollow.lineTo(9, 14);
+        hollow.lineTo(5, 14);
+        hollow.closeSubpath();
+        painter.drawPath(tray.subtracted(hollow));
+        break;
+    }
+    case Icon::Settings: {
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(12, 12), 7, 7);
+        for (int i = 0; i < 8; ++i) {
+            painter.save();
+            painter.translate(12, 12);
+            painter.rotate(45.0 * i);
+            painter.drawRect(QRectF(-1.8, -10, 3.6, 4));
+            painter.restore();
+        }
+        cutEllipse(painter, QPointF(12, 12), 3);
+        break;
+    }
+    case Icon::Info:
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(12, 12), 10, 10);
+        {
+            const auto mode = painter.compositionMode();
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.drawRect(QRectF(11, 10.5, 2, 7));
+            painter.drawEllipse(QPointF(12, 7.5), 1.3, 1.3);
+            painter.setCompositionMode(mode);
+        }
+        break;
     }
 }
 

@@ -17,6 +17,19 @@ enum class Icon {
     CheckCircle,
     ChevronUp,
     ChevronDown,
+    // Dashboard
+    Calendar,
+    Today,
+    Refresh,
+    Menu,
+    Clock,
+    Pause,
+    Store,
+    Block,
+    CloudOff,
+    Inbox,
+    Settings,
+    Info,
 };
 
 // The icon at size × size logical pixels, for a screen of the given pixel ratio.

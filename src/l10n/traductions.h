@@ -126,6 +126,54 @@ public:
     virtual QString aucuneImprimante() const = 0;
     virtual QString boutiqueNonConfiguree() const = 0;
 
+    // Dashboard screen, its panels and side menu
+    virtual QString commandesDuJour(const QString& date) const = 0;
+    virtual QString commandesDu(const QString& date) const = 0;
+    virtual QString erreurBoutique(const QString& error) const = 0;
+    virtual QString bandeauFermeAujourdhui() const = 0;
+    virtual QString bandeauAucuneImprimante() const = 0;
+    virtual QString renseignezBoutique() const = 0;
+    virtual QString etatMisAJour(const QString& state) const = 0;
+    virtual QString changementEtatImpossible(const QString& error) const = 0;
+    virtual QString emailDejaEnvoyeTitre() const = 0;
+    virtual QString emailDejaEnvoyeTexte(const QString& reference, const QString& sentOn) const = 0;
+    virtual QString annuler() const = 0;
+    virtual QString renvoyer() const = 0;
+    virtual QString envoyeA(const QString& email, const QString& lang) const = 0;
+    virtual QString envoiImpossible(const QString& error) const = 0;
+    virtual QString smsImpossible(const QString& error) const = 0;
+    virtual QString appelImpossible(const QString& error) const = 0;
+    virtual QString ticketImprime(const QString& reference) const = 0;
+    virtual QString ticketEnvoyeMaisErreur(const QString& reference, const QString& status) const = 0;
+    virtual QString impressionImpossible(const QString& error) const = 0;
+    virtual QString fermerAujourdhuiTitre() const = 0;
+    virtual QString fermerAujourdhuiTexte() const = 0;
+    virtual QString fermerPourAujourdhui() const = 0;
+    virtual QString commandesRouvertes() const = 0;
+    virtual QString commandesFermeesAujourdhui() const = 0;
+    virtual QString ouvertureModifImpossible(const QString& error) const = 0;
+    virtual QString choisirDate() const = 0;
+    virtual QString actualiser() const = 0;
+    virtual QString menu() const = 0;
+    virtual QString ok() const = 0;
+    virtual QString rouvrir() const = 0;
+    virtual QString reessayer() const = 0;
+    virtual QString configurer() const = 0;
+    virtual QString configuration() const = 0;
+    virtual QString aucuneCommandeJournee() const = 0;
+    virtual QString aImprimer() const = 0;
+    virtual QString imprimees() const = 0;
+    virtual QString aucuneImprimanteCourt() const = 0;
+    virtual QString impressionAutoDesactivee() const = 0;
+    virtual QString commandesOuvertes() const = 0;
+    virtual QString fermeAujourdhui() const = 0;
+    virtual QString bloquerCommandesAujourdhui() const = 0;
+    virtual QString totalPrefixe() const = 0;
+    virtual QString testImpression() const = 0;
+    virtual QString aPropos() const = 0;
+    virtual QString versionMenu() const = 0;
+    virtual QString droitsMenu() const = 0;
+
 protected:
     explicit Traductions(QString canonicalCode);
 

@@ -129,6 +129,54 @@ public:
     QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Ticket #%1 sent, but printer: %2. Check it and reprint if needed.").arg(ref, description); }
     QString aucuneImprimante() const override { return QStringLiteral("No printer configured"); }
     QString boutiqueNonConfiguree() const override { return QStringLiteral("Shop not configured"); }
+
+    // Dashboard screen, its panels and side menu
+    QString commandesDuJour(const QString& date) const override { return QStringLiteral("Today's orders — %1").arg(date); }
+    QString commandesDu(const QString& date) const override { return QStringLiteral("Orders of %1").arg(date); }
+    QString erreurBoutique(const QString& error) const override { return QStringLiteral("Shop: %1").arg(error); }
+    QString bandeauFermeAujourdhui() const override { return QStringLiteral("Orders closed for today — customers see \"Closed for today, come back tomorrow\". Automatic reopening tomorrow."); }
+    QString bandeauAucuneImprimante() const override { return QStringLiteral("No printer configured: orders are not being printed."); }
+    QString renseignezBoutique() const override { return QStringLiteral("Enter the shop URL and the security key of the Brevalo module."); }
+    QString etatMisAJour(const QString& state) const override { return QStringLiteral("Status updated: %1").arg(state); }
+    QString changementEtatImpossible(const QString& error) const override { return QStringLiteral("Cannot change the status: %1").arg(error); }
+    QString emailDejaEnvoyeTitre() const override { return QStringLiteral("Email already sent"); }
+    QString emailDejaEnvoyeTexte(const QString& reference, const QString& sentOn) const override { return QStringLiteral("The \"order ready\" email for order #%1 was already sent on %2. Send it again?").arg(reference, sentOn); }
+    QString annuler() const override { return QStringLiteral("Cancel"); }
+    QString renvoyer() const override { return QStringLiteral("Send again"); }
+    QString envoyeA(const QString& email, const QString& lang) const override { return QStringLiteral("\"Order ready\" email sent to %1 (%2)").arg(email, lang); }
+    QString envoiImpossible(const QString& error) const override { return QStringLiteral("Sending failed: %1").arg(error); }
+    QString smsImpossible(const QString& error) const override { return QStringLiteral("SMS failed: %1").arg(error); }
+    QString appelImpossible(const QString& error) const override { return QStringLiteral("Call failed: %1").arg(error); }
+    QString ticketImprime(const QString& reference) const override { return QStringLiteral("Ticket #%1 printed").arg(reference); }
+    QString ticketEnvoyeMaisErreur(const QString& reference, const QString& status) const override { return QStringLiteral("Ticket #%1 sent, but: %2").arg(reference, status); }
+    QString impressionImpossible(const QString& error) const override { return QStringLiteral("Printing failed: %1").arg(error); }
+    QString fermerAujourdhuiTitre() const override { return QStringLiteral("Close orders for today?"); }
+    QString fermerAujourdhuiTexte() const override { return QStringLiteral("Customers will see \"Closed for today, come back tomorrow\" in their own language and will no longer be able to order. Orders will reopen automatically tomorrow."); }
+    QString fermerPourAujourdhui() const override { return QStringLiteral("Close for today"); }
+    QString commandesRouvertes() const override { return QStringLiteral("Orders reopened"); }
+    QString commandesFermeesAujourdhui() const override { return QStringLiteral("Orders closed for today"); }
+    QString ouvertureModifImpossible(const QString& error) const override { return QStringLiteral("Cannot change the opening state: %1").arg(error); }
+    QString choisirDate() const override { return QStringLiteral("Choose the date"); }
+    QString actualiser() const override { return QStringLiteral("Refresh"); }
+    QString menu() const override { return QStringLiteral("Menu"); }
+    QString ok() const override { return QStringLiteral("OK"); }
+    QString rouvrir() const override { return QStringLiteral("Reopen"); }
+    QString reessayer() const override { return QStringLiteral("Try again"); }
+    QString configurer() const override { return QStringLiteral("Set up"); }
+    QString configuration() const override { return QStringLiteral("Settings"); }
+    QString aucuneCommandeJournee() const override { return QStringLiteral("No order for this day."); }
+    QString aImprimer() const override { return QStringLiteral("To print"); }
+    QString imprimees() const override { return QStringLiteral("Printed"); }
+    QString aucuneImprimanteCourt() const override { return QStringLiteral("No printer"); }
+    QString impressionAutoDesactivee() const override { return QStringLiteral("Automatic printing off"); }
+    QString commandesOuvertes() const override { return QStringLiteral("Orders open"); }
+    QString fermeAujourdhui() const override { return QStringLiteral("Closed today"); }
+    QString bloquerCommandesAujourdhui() const override { return QStringLiteral("Block or unblock orders for today (automatic reopening tomorrow)"); }
+    QString totalPrefixe() const override { return QStringLiteral("Total: "); }
+    QString testImpression() const override { return QStringLiteral("Print test"); }
+    QString aPropos() const override { return QStringLiteral("About"); }
+    QString versionMenu() const override { return QStringLiteral("Version 1.2.7 — Talvenor"); }
+    QString droitsMenu() const override { return QStringLiteral("© 2026 Talvenor — all rights reserved"); }
 };
 
 } // namespace brevalo

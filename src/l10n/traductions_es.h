@@ -129,6 +129,54 @@ public:
     QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Tique n.º %1 enviado, pero la impresora: %2. Compruébelo y reimprima si es necesario.").arg(ref, description); }
     QString aucuneImprimante() const override { return QStringLiteral("Ninguna impresora configurada"); }
     QString boutiqueNonConfiguree() const override { return QStringLiteral("Tienda no configurada"); }
+
+    // Dashboard screen, its panels and side menu
+    QString commandesDuJour(const QString& date) const override { return QStringLiteral("Pedidos de hoy — %1").arg(date); }
+    QString commandesDu(const QString& date) const override { return QStringLiteral("Pedidos del %1").arg(date); }
+    QString erreurBoutique(const QString& error) const override { return QStringLiteral("Tienda: %1").arg(error); }
+    QString bandeauFermeAujourdhui() const override { return QStringLiteral("Pedidos cerrados por hoy — los clientes ven «Cerrado por hoy, vuelva mañana». Reapertura automática mañana."); }
+    QString bandeauAucuneImprimante() const override { return QStringLiteral("Ninguna impresora configurada: los pedidos no se imprimen."); }
+    QString renseignezBoutique() const override { return QStringLiteral("Introduzca la URL de la tienda y la clave de seguridad del módulo Brevalo."); }
+    QString etatMisAJour(const QString& state) const override { return QStringLiteral("Estado actualizado: %1").arg(state); }
+    QString changementEtatImpossible(const QString& error) const override { return QStringLiteral("No se puede cambiar el estado: %1").arg(error); }
+    QString emailDejaEnvoyeTitre() const override { return QStringLiteral("Correo ya enviado"); }
+    QString emailDejaEnvoyeTexte(const QString& reference, const QString& sentOn) const override { return QStringLiteral("El correo «pedido listo» del pedido n.º %1 ya se envió el %2. ¿Volver a enviarlo?").arg(reference, sentOn); }
+    QString annuler() const override { return QStringLiteral("Cancelar"); }
+    QString renvoyer() const override { return QStringLiteral("Reenviar"); }
+    QString envoyeA(const QString& email, const QString& lang) const override { return QStringLiteral("Correo «pedido listo» enviado a %1 (%2)").arg(email, lang); }
+    QString envoiImpossible(const QString& error) const override { return QStringLiteral("No se puede enviar: %1").arg(error); }
+    QString smsImpossible(const QString& error) const override { return QStringLiteral("No se puede enviar el SMS: %1").arg(error); }
+    QString appelImpossible(const QString& error) const override { return QStringLiteral("No se puede llamar: %1").arg(error); }
+    QString ticketImprime(const QString& reference) const override { return QStringLiteral("Tique n.º %1 impreso").arg(reference); }
+    QString ticketEnvoyeMaisErreur(const QString& reference, const QString& status) const override { return QStringLiteral("Tique n.º %1 enviado, pero: %2").arg(reference, status); }
+    QString impressionImpossible(const QString& error) const override { return QStringLiteral("No se puede imprimir: %1").arg(error); }
+    QString fermerAujourdhuiTitre() const override { return QStringLiteral("¿Cerrar los pedidos por hoy?"); }
+    QString fermerAujourdhuiTexte() const override { return QStringLiteral("Los clientes verán «Cerrado por hoy, vuelva mañana» en su idioma y no podrán pedir. Los pedidos se reabrirán automáticamente mañana."); }
+    QString fermerPourAujourdhui() const override { return QStringLiteral("Cerrar por hoy"); }
+    QString commandesRouvertes() const override { return QStringLiteral("Pedidos reabiertos"); }
+    QString commandesFermeesAujourdhui() const override { return QStringLiteral("Pedidos cerrados por hoy"); }
+    QString ouvertureModifImpossible(const QString& error) const override { return QStringLiteral("No se puede modificar la apertura: %1").arg(error); }
+    QString choisirDate() const override { return QStringLiteral("Elegir la fecha"); }
+    QString actualiser() const override { return QStringLiteral("Actualizar"); }
+    QString menu() const override { return QStringLiteral("Menú"); }
+    QString ok() const override { return QStringLiteral("Aceptar"); }
+    QString rouvrir() const override { return QStringLiteral("Reabrir"); }
+    QString reessayer() const override { return QStringLiteral("Reintentar"); }
+    QString configurer() const override { return QStringLiteral("Configurar"); }
+    QString configuration() const override { return QStringLiteral("Configuración"); }
+    QString aucuneCommandeJournee() const override { return QStringLiteral("Ningún pedido para este día."); }
+    QString aImprimer() const override { return QStringLiteral("Por imprimir"); }
+    QString imprimees() const override { return QStringLiteral("Impresos"); }
+    QString aucuneImprimanteCourt() const override { return QStringLiteral("Ninguna impresora"); }
+    QString impressionAutoDesactivee() const override { return QStringLiteral("Impresión automática desactivada"); }
+    QString commandesOuvertes() const override { return QStringLiteral("Pedidos abiertos"); }
+    QString fermeAujourdhui() const override { return QStringLiteral("Cerrado hoy"); }
+    QString bloquerCommandesAujourdhui() const override { return QStringLiteral("Bloquear o desbloquear los pedidos de hoy (reapertura automática mañana)"); }
+    QString totalPrefixe() const override { return QStringLiteral("Total: "); }
+    QString testImpression() const override { return QStringLiteral("Prueba de impresión"); }
+    QString aPropos() const override { return QStringLiteral("Acerca de"); }
+    QString versionMenu() const override { return QStringLiteral("Versión 1.2.7 — Talvenor"); }
+    QString droitsMenu() const override { return QStringLiteral("© 2026 Talvenor — todos los derechos reservados"); }
 };
 
 } // namespace brevalo

@@ -129,6 +129,54 @@ public:
     QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Ticket #%1 envoyé, mais imprimante : %2. Vérifiez-le et réimprimez si besoin.").arg(ref, description); }
     QString aucuneImprimante() const override { return QStringLiteral("Aucune imprimante configurée"); }
     QString boutiqueNonConfiguree() const override { return QStringLiteral("Boutique non configurée"); }
+
+    // Dashboard screen, its panels and side menu
+    QString commandesDuJour(const QString& date) const override { return QStringLiteral("Commandes du jour — %1").arg(date); }
+    QString commandesDu(const QString& date) const override { return QStringLiteral("Commandes du %1").arg(date); }
+    QString erreurBoutique(const QString& error) const override { return QStringLiteral("Boutique : %1").arg(error); }
+    QString bandeauFermeAujourdhui() const override { return QStringLiteral("Commandes fermées pour aujourd'hui — les clients voient « Fermé pour aujourd'hui, revenez demain ». Réouverture automatique demain."); }
+    QString bandeauAucuneImprimante() const override { return QStringLiteral("Aucune imprimante configurée : les commandes ne sont pas imprimées."); }
+    QString renseignezBoutique() const override { return QStringLiteral("Renseignez l'URL de la boutique et la clé de sécurité du module Brevalo."); }
+    QString etatMisAJour(const QString& state) const override { return QStringLiteral("État mis à jour : %1").arg(state); }
+    QString changementEtatImpossible(const QString& error) const override { return QStringLiteral("Changement d'état impossible : %1").arg(error); }
+    QString emailDejaEnvoyeTitre() const override { return QStringLiteral("Email déjà envoyé"); }
+    QString emailDejaEnvoyeTexte(const QString& reference, const QString& sentOn) const override { return QStringLiteral("L'email « commande prête » de la commande #%1 a déjà été envoyé le %2. Le renvoyer ?").arg(reference, sentOn); }
+    QString annuler() const override { return QStringLiteral("Annuler"); }
+    QString renvoyer() const override { return QStringLiteral("Renvoyer"); }
+    QString envoyeA(const QString& email, const QString& lang) const override { return QStringLiteral("Email « commande prête » envoyé à %1 (%2)").arg(email, lang); }
+    QString envoiImpossible(const QString& error) const override { return QStringLiteral("Envoi impossible : %1").arg(error); }
+    QString smsImpossible(const QString& error) const override { return QStringLiteral("SMS impossible : %1").arg(error); }
+    QString appelImpossible(const QString& error) const override { return QStringLiteral("Appel impossible : %1").arg(error); }
+    QString ticketImprime(const QString& reference) const override { return QStringLiteral("Ticket #%1 imprimé").arg(reference); }
+    QString ticketEnvoyeMaisErreur(const QString& reference, const QString& status) const override { return QStringLiteral("Ticket #%1 envoyé, mais : %2").arg(reference, status); }
+    QString impressionImpossible(const QString& error) const override { return QStringLiteral("Impression impossible : %1").arg(error); }
+    QString fermerAujourdhuiTitre() const override { return QStringLiteral("Fermer les commandes pour aujourd'hui ?"); }
+    QString fermerAujourdhuiTexte() const override { return QStringLiteral("Les clients verront « Fermé pour aujourd'hui, revenez demain » dans leur langue et ne pourront plus commander. Les commandes rouvriront automatiquement demain."); }
+    QString fermerPourAujourdhui() const override { return QStringLiteral("Fermer pour aujourd'hui"); }
+    QString commandesRouvertes() const override { return QStringLiteral("Commandes rouvertes"); }
+    QString commandesFermeesAujourdhui() const override { return QStringLiteral("Commandes fermées pour aujourd'hui"); }
+    QString ouvertureModifImpossible(const QString& error) const override { return QStringLiteral("Impossible de modifier l'ouverture : %1").arg(error); }
+    QString choisirDate() const override { return QStringLiteral("Choisir la date"); }
+    QString actualiser() const override { return QStringLiteral("Actualiser"); }
+    QString menu() const override { return QStringLiteral("Menu"); }
+    QString ok() const override { return QStringLiteral("OK"); }
+    QString rouvrir() const override { return QStringLiteral("Rouvrir"); }
+    QString reessayer() const override { return QStringLiteral("Réessayer"); }
+    QString configurer() const override { return QStringLiteral("Configurer"); }
+    QString configuration() const override { return QStringLiteral("Configuration"); }
+    QString aucuneCommandeJournee() const override { return QStringLiteral("Aucune commande pour cette journée."); }
+    QString aImprimer() const override { return QStringLiteral("À imprimer"); }
+    QString imprimees() const override { return QStringLiteral("Imprimées"); }
+    QString aucuneImprimanteCourt() const override { return QStringLiteral("Aucune imprimante"); }
+    QString impressionAutoDesactivee() const override { return QStringLiteral("Impression auto désactivée"); }
+    QString commandesOuvertes() const override { return QStringLiteral("Commandes ouvertes"); }
+    QString fermeAujourdhui() const override { return QStringLiteral("Fermé aujourd'hui"); }
+    QString bloquerCommandesAujourdhui() const override { return QStringLiteral("Bloquer ou débloquer les commandes pour aujourd'hui (réouverture automatique demain)"); }
+    QString totalPrefixe() const override { return QStringLiteral("Total : "); }
+    QString testImpression() const override { return QStringLiteral("Test impression"); }
+    QString aPropos() const override { return QStringLiteral("À propos"); }
+    QString versionMenu() const override { return QStringLiteral("Version 1.2.7 — Talvenor"); }
+    QString droitsMenu() const override { return QStringLiteral("© 2026 Talvenor — tous droits réservés"); }
 };
 
 } // namespace brevalo

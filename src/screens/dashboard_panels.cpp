@@ -1,0 +1,477 @@
+#include "screens/dashboard_panels.h"
+
+#include "components/wrap_label.h"
+#include "l10n/traductions.h"
+#include "screens/theme.h"
+#include "services/langue.h"
+#include "services/orders_controller.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace brevalo {
+namespace {
+
+constexpr QRgb kOpenGreen = 0xFF43A047;
+constexpr QRgb kClosedRed = 0xFFE53935;
+constexpr QRgb kCountGreen = 0xFF2E7D32;
+constexpr QRgb kNearBlack = 0xFF212121;
+constexpr QRgb kNoPrinterRed = 0xFFF44336;
+constexpr QRgb kWarningOrange = 0xFFE65100;
+constexpr QRgb kStatusLine = 0xFFDDDDDD;
+constexpr int kPrinterNameWidth = 170;
+
+QString colored(const QString& text, QRgb color, bool bold = false) {
+    return QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
+        .arg(QColor(color).name(), bold ? QStringLiteral("font-weight:bold;") : QString(),
+             text.toHtmlEscaped());
+}
+
+QLabel* iconLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+void setIcon(QLabel* label, icons::Icon icon, int size, QRgb color) {
+    label->setPixmap(icons::pixmap(icon, size, QColor(color), label->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+}
+
+QFont pixelFont(const QWidget* widget, int size, bool bold = false) {
+    QFont font = widget->font();
+    font.setPixelSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QString countdownText(int seconds) {
+    seconds = qMax(0, seconds);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// ---- FlowLayout
+
+FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing)
+    : QLayout(parent)
+    , m_hSpacing(horizontalSpacing)
+    , m_vSpacing(verticalSpacing) {}
+
+FlowLayout::~FlowLayout() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) {
+    m_items.append(item);
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    return m_items.takeAt(index);
+}
+
+int FlowLayout::heightForWidth(int width) const {
+    return _doLayout(QRect(0, 0, width, 0), false);
+}
+
+QSize FlowLayout::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : m_items)
+        if (!item->isEmpty())
+            size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+void FlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    _doLayout(rect, true);
+}
+
+int FlowLayout::_doLayout(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int y = area.y();
+    QList<QLayoutItem*> line;
+    int lineWidth = 0;
+    int lineHeight = 0;
+    const auto placeLine = [&] {
+        int x = area.x();
+        for (QLayoutItem* item : line) {
+            const QSize hint = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX));
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y + (lineHeight - hint.height()) / 2), hint));
+            x += hint.width() + m_hSpacing;
+        }
+    };
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const QSize hint = item->sizeHint().boundedTo(QSize(qMax(1, area.width()), QWIDGETSIZE_MAX));
+        const int needed = line.isEmpty() ? hint.width() : lineWidth + m_hSpacing + hint.width();
+        if (!line.isEmpty() && needed > area.width()) {
+            placeLine();
+            y += lineHeight + m_vSpacing;
+            line.clear();
+            lineWidth = 0;
+            lineHeight = 0;
+        }
+        lineWidth = line.isEmpty() ? hint.width() : lineWidth + m_hSpacing + hint.width();
+        lineHeight = qMax(lineHeight, hint.height());
+        line.append(item);
+    }
+    if (!line.isEmpty()) {
+        placeLine();
+        y += lineHeight;
+    }
+    return y - rect.y() + contentsMargins().bottom();
+}
+
+// ---- OpenTodaySwitch
+
+namespace {
+constexpr int kKnobTrackWidth = 42;
+constexpr int kKnobTrackHeight = 22;
+constexpr double kSwitchScale = 0.8;
+} // namespace
+
+OpenTodaySwitch::OpenTodaySwitch(std::function<void(bool)> onChanged, QWidget* parent)
+    : QWidget(parent)
+    , m_onChanged(std::move(onChanged))
+    , m_label(new QLabel(this)) {
+    setObjectName(QStringLiteral("openTodaySwitch"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8 + qRound(kKnobTrackWidth * kSwitchScale) + 6, 4, 12, 4);
+    layout->addWidget(m_label);
+    m_label->setFont(pixelFont(this, 13, true));
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setCursor(Qt::PointingHandCursor);
+    _retranslate();
+}
+
+void OpenTodaySwitch::setOpen(bool open) {
+    if (m_open == open)
+        return;
+    m_open = open;
+    _retranslate();
+    update();
+}
+
+void OpenTodaySwitch::setBusy(bool busy) {
+    setEnabled(!busy);
+}
+
+QSize OpenTodaySwitch::sizeHint() const {
+    return QWidget::sizeHint().expandedTo(QSize(0, qRound(kKnobTrackHeight * kSwitchScale) + 12));
+}
+
+void OpenTodaySwitch::_retranslate() {
+    const auto& t = Langue::textes();
+    const QRgb color = m_open ? kOpenGreen : kClosedRed;
+    m_label->setText(colored(m_open ? t.commandesOuvertes() : t.fermeAujourdhui(), color, true));
+    setToolTip(t.bloquerCommandesAujourdhui());
+}
+
+void OpenTodaySwitch::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
+    QWidget::changeEvent(event);
+}
+
+void OpenTodaySwitch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRgb color = m_open ? kOpenGreen : kClosedRed;
+    const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = qMin(20.0, pill.height() / 2);
+    painter.setPen(QPen(theme::withOpacity(color, 0.5), 1));
+    painter.setBrush(theme::withOpacity(color, 0.1));
+    painter.drawRoundedRect(pill, radius, radius);
+
+    const qreal w = kKnobTrackWidth * kSwitchScale;
+    const qreal h = kKnobTrackHeight * kSwitchScale;
+    const QRectF track(8, (height() - h) / 2, w, h);
+    QColor trackColor(m_open ? kOpenGreen : kClosedRed);
+    if (!isEnabled())
+        trackColor.setAlphaF(0.5f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(trackColor);
+    painter.drawRoundedRect(track, h / 2, h / 2);
+    const qreal knob = h - 4;
+    const qreal knobX = m_open ? track.right() - 2 - knob : track.left() + 2;
+    painter.setBrush(QColor(theme::kWhite));
+    painter.drawEllipse(QRectF(knobX, track.top() + 2, knob, knob));
+}
+
+void OpenTodaySwitch::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled() &&
+        m_onChanged)
+        m_onChanged(!m_open);
+}
+
+// ---- StatusBar
+
+StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool)> onOpenToday,
+                     QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller) {
+    setObjectName(QStringLiteral("statusBar"));
+    auto* flow = new FlowLayout(this, 16, 4);
+    flow->setContentsMargins(12, 6, 12, 7);
+
+    m_switch = new OpenTodaySwitch(std::move(onOpenToday), this);
+    flow->addWidget(m_switch);
+
+    m_counters = new QWidget(this);
+    auto* counters = new QHBoxLayout(m_counters);
+    counters->setContentsMargins(0, 0, 0, 0);
+    m_countersText = new QLabel(m_counters);
+    m_countersText->setFont(pixelFont(this, 13));
+    counters->addWidget(m_countersText);
+    flow->addWidget(m_counters);
+
+    m_printer = new QWidget(this);
+    auto* printer = new QHBoxLayout(m_printer);
+    printer->setContentsMargins(0, 0, 0, 0);
+    printer->setSpacing(4);
+    m_printerIcon = iconLabel(m_printer);
+    m_printerName = new QLabel(m_printer);
+    m_printerName->setObjectName(QStringLiteral("statusPrinterName"));
+    m_printerName->setFont(pixelFont(this, 13));
+    printer->addWidget(m_printerIcon);
+    printer->addWidget(m_printerName);
+    flow->addWidget(m_printer);
+
+    m_countdown = new QWidget(this);
+    auto* countdown = new QHBoxLayout(m_countdown);
+    countdown->setContentsMargins(0, 0, 0, 0);
+    countdown->setSpacing(4);
+    m_clock = iconLabel(m_countdown);
+    setIcon(m_clock, icons::Icon::Clock, 16, theme::kGrey);
+    m_ring = new QProgressBar(m_countdown);
+    m_ring->setRange(0, 0);
+    m_ring->setTextVisible(false);
+    m_ring->setFixedSize(theme::kProgressRingSize * 2, theme::kProgressRingSize / 2);
+    m_countdownText = new QLabel(m_countdown);
+    m_countdownText->setObjectName(QStringLiteral("statusCountdown"));
+    QFont figures = pixelFont(this, 13);
+    // The interface fonts draw their figures at one width (Qt 6.4 cannot ask for "tnum"); the fixed
+    // minimum width keeps the items after the countdown from moving as it counts down.
+    m_countdownText->setFont(figures);
+    m_countdownText->setMinimumWidth(QFontMetrics(figures).horizontalAdvance(QStringLiteral("00:00")));
+    countdown->addWidget(m_clock);
+    countdown->addWidget(m_ring);
+    countdown->addWidget(m_countdownText);
+    flow->addWidget(m_countdown);
+
+    m_autoPrintOff = new QWidget(this);
+    auto* autoPrintOff = new QHBoxLayout(m_autoPrintOff);
+    autoPrintOff->setContentsMargins(0, 0, 0, 0);
+    autoPrintOff->setSpacing(4);
+    auto* pause = iconLabel(m_autoPrintOff);
+    setIcon(pause, icons::Icon::Pause, 16, kWarningOrange);
+    m_autoPrintOffText = new QLabel(m_autoPrintOff);
+    m_autoPrintOffText->setFont(pixelFont(this, 12));
+    autoPrintOff->addWidget(pause);
+    autoPrintOff->addWidget(m_autoPrintOffText);
+    flow->addWidget(m_autoPrintOff);
+
+    rebuild();
+    showCountdown(controller.secondsToRefresh());
+}
+
+int StatusBar::heightForWidth(int width) const {
+    return layout()->heightForWidth(width);
+}
+
+void StatusBar::rebuild() {
+    const auto& t = Langue::textes();
+    const bool configured = m_controller.api() != nullptr;
+    const auto& info = m_controller.shopInfo();
+
+    m_switch->setVisible(configured && info.has_value());
+    if (info) {
+        m_switch->setOpen(!info->closedToday());
+        m_switch->setBusy(m_controller.openTodayBusy());
+    }
+
+    m_counters->setVisible(configured);
+    m_countersText->setText(colored(t.aImprimer() + QStringLiteral(" : "), theme::kSubTextGrey) +
+                            colored(QString::number(m_controller.toPrintCount()), kCountGreen, true) +
+                            QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") +
+                            colored(t.imprimees() + QStringLiteral(" : "), theme::kSubTextGrey) +
+                            colored(QString::number(m_controller.printedCount()), kNearBlack, true));
+
+    const auto& printer = m_controller.printerConfig();
+    QString name;
+    QRgb color;
+    if (!printer) {
+        setIcon(m_printerIcon, icons::Icon::PrinterOff, 18, kNoPrinterRed);
+        name = t.aucuneImprimanteCourt();
+        color = kNoPrinterRed;
+    } else {
+        color = m_controller.printError() ? kWarningOrange : kCountGreen;
+        setIcon(m_printerIcon, icons::Icon::Printer, 18, color);
+        name = printer->name();
+    }
+    const QString elided = m_printerName->fontMetrics().elidedText(name, Qt::ElideRight, kPrinterNameWidth);
+    m_printerName->setText(elided);
+    m_printerName->setToolTip(elided == name ? QString() : name);
+    m_printerName->setMaximumWidth(kPrinterNameWidth);
+
+    m_countdown->setVisible(configured);
+    m_clock->setVisible(!m_controller.loading());
+    m_ring->setVisible(m_controller.loading());
+
+    m_autoPrintOff->setVisible(!m_controller.autoPrintEnabled());
+    m_autoPrintOffText->setText(colored(t.impressionAutoDesactivee(), kWarningOrange));
+    updateGeometry();
+}
+
+void StatusBar::showCountdown(int seconds) {
+    m_countdownText->setText(colored(brevalo::countdownText(seconds), theme::kGrey));
+    m_countdownText->setProperty("plainText", brevalo::countdownText(seconds));
+}
+
+QString StatusBar::countdownText() const {
+    return m_countdownText->property("plainText").toString();
+}
+
+void StatusBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(theme::kWhite));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(kStatusLine));
+}
+
+void StatusBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+    QWidget::changeEvent(event);
+}
+
+// ---- Banner
+
+Banner::Banner(QRgb color, icons::Icon icon, std::function<void()> action, QWidget* parent)
+    : QWidget(parent)
+    , m_color(color) {
+    setObjectName(QStringLiteral("banner"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 8, 6);
+    layout->setSpacing(10);
+    auto* iconWidget = iconLabel(this);
+    setIcon(iconWidget, icon, 20, theme::kWhite);
+    m_message = new WrapLabel(this);
+    m_message->setObjectName(QStringLiteral("bannerText"));
+    m_message->setFont(pixelFont(this, 13));
+    QPalette white = m_message->palette();
+    white.setColor(QPalette::WindowText, QColor(theme::kWhite));
+    m_message->setPalette(white);
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("bannerButton"));
+    m_button->setFlat(true);
+    m_button->setCursor(Qt::PointingHandCursor);
+    white.setColor(QPalette::ButtonText, QColor(theme::kWhite));
+    m_button->setPalette(white);
+    QFont buttonFont = pixelFont(this, 14, true);
+    m_button->setFont(buttonFont);
+    layout->addWidget(iconWidget, 0, Qt::AlignVCenter);
+    layout->addWidget(m_message, 1);
+    layout->addWidget(m_button, 0, Qt::AlignVCenter);
+    connect(m_button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+void Banner::setTexts(const QString& message, const QString& button) {
+    if (m_message->text() != message)
+        m_message->setText(message);
+    m_button->setText(button);
+}
+
+QString Banner::message() const {
+    return m_message->text();
+}
+
+void Banner::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor(m_color));
+}
+
+// ---- CenteredMessage
+
+CenteredMessage::CenteredMessage(icons::Icon icon, std::function<void()> action, QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->addStretch();
+    auto* iconWidget = iconLabel(this);
+    setIcon(iconWidget, icon, 48, theme::kLightGrey);
+    layout->addWidget(iconWidget, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("centeredMessage"));
+    m_message->setAlignment(Qt::AlignHCenter);
+    m_message->setWordWrap(true);
+    QPalette grey = m_message->palette();
+    grey.setColor(QPalette::WindowText, QColor(theme::kGrey));
+    m_message->setPalette(grey);
+    layout->addWidget(m_message);
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("centeredButton"));
+    m_button->setVisible(false);
+    layout->addSpacing(16);
+    layout->addWidget(m_button, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    if (action)
+        connect(m_button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+void CenteredMessage::setTexts(const QString& message, const QString& button) {
+    m_message->setText(message);
+    m_button->setText(button);
+    m_button->setVisible(!button.isEmpty());
+}
+
+QString CenteredMessage::message() const {
+    return m_message->text();
+}
+
+// ---- TotalFooter
+
+TotalFooter::TotalFooter(QWidget* parent)
+    : QLabel(parent) {
+    setObjectName(QStringLiteral("totalFooter"));
+    setAlignment(Qt::AlignHCenter);
+    setFont(pixelFont(this, 14));
+    _retranslate();
+}
+
+void TotalFooter::setCount(qsizetype count) {
+    if (count == m_count)
+        return;
+    m_count = count;
+    _retranslate();
+}
+
+void TotalFooter::_retranslate() {
+    const auto& t = Langue::textes();
+    setText(colored(t.totalPrefixe(), theme::kSubTextGrey) +
+            colored(QString::number(m_count), kNearBlack, true) +
+            colored(t.totalSuffixe(m_count), kNearBlack));
+}
+
+void TotalFooter::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
+    QLabel::changeEvent(event);
+}
+
+} // namespace brevalo

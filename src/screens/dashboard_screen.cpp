@@ -1,0 +1,738 @@
+#include "screens/dashboard_screen.h"
+
+#include "components/defilement.h"
+#include "components/ecran_veille.h"
+#include "components/icons.h"
+#include "components/screen_stack.h"
+#include "l10n/traductions.h"
+#include "screens/dashboard_panels.h"
+#include "screens/order_card.h"
+#include "screens/theme.h"
+#include "services/display_date.h"
+#include "services/error_message.h"
+#include "services/langue.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCoroSignal>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDebug>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brevalo {
+namespace {
+
+constexpr QRgb kBannerBlue = 0xFF1565C0;
+constexpr QRgb kBannerRed = 0xFFC62828;
+constexpr QRgb kBannerBlueGrey = 0xFF455A64;
+constexpr QRgb kBannerOrange = 0xFFE65100;
+constexpr QRgb kAlreadySentGreen = 0xFF388E3C;
+constexpr QRgb kCloseRed = 0xFFC62828;
+constexpr int kGap = 10;
+constexpr int kBottomSpace = 120;
+constexpr auto kMessageDuration = std::chrono::milliseconds(4000);
+
+// The title bar paints the brand blue under its labels and buttons.
+class TitleBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kPrimary)); }
+};
+
+QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(icons::pixmap(icon, 24, QColor(theme::kWhite), parent->devicePixelRatioF())));
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QPalette withText(QPalette palette, QRgb color) {
+    palette.setColor(QPalette::WindowText, QColor(color));
+    return palette;
+}
+
+} // namespace
+
+DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Screens screens,
+                                 ContactService contact, QWidget* parent)
+    : QWidget(parent)
+    , _controller(std::make_unique<OrdersController>(std::move(dependencies)))
+    , _screens(std::move(screens))
+    , _contact(std::move(contact)) {
+    setObjectName(QStringLiteral("dashboard"));
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Title bar
+    _titleBar = new TitleBar(this);
+    auto* title = new QHBoxLayout(_titleBar);
+    title->setContentsMargins(16, 8, 8, 8);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    _shopName = new QLabel(_titleBar);
+    _shopName->setObjectName(QStringLiteral("titleShopName"));
+    QFont nameFont = font();
+    nameFont.setPixelSize(18);
+    nameFont.setBold(true);
+    _shopName->setFont(nameFont);
+    _shopName->setPalette(withText(_shopName->palette(), theme::kWhite));
+    _dateLine = new QLabel(_titleBar);
+    _dateLine->setObjectName(QStringLiteral("titleDate"));
+    QFont dateFont = font();
+    dateFont.setPixelSize(13);
+    _dateLine->setFont(dateFont);
+    QPalette light = _dateLine->palette();
+    light.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, 0.8));
+    _dateLine->setPalette(light);
+    names->addWidget(_shopName);
+    names->addWidget(_dateLine);
+    title->addLayout(names, 1);
+    _calendar = titleButton(_titleBar, icons::Icon::Calendar);
+    _refresh = titleButton(_titleBar, icons::Icon::Refresh);
+    _menu = titleButton(_titleBar, icons::Icon::Menu);
+    title->addWidget(_calendar);
+    title->addWidget(_refresh);
+    title->addWidget(_menu);
+    layout->addWidget(_titleBar);
+    connect(_calendar, &QToolButton::clicked, this, [this] { _pickDate(); });
+    connect(_refresh, &QToolButton::clicked, this, [this] { _controller->refresh(); });
+
+    // Status bar and banners
+    _statusBar = new StatusBar(
+        *_controller, [this](bool open) { _setOpenToday(open); }, this);
+    layout->addWidget(_statusBar);
+    _dayChangeBanner = new Banner(
+        kBannerBlue, icons::Icon::Today, [this] { _controller->dismissDayChange(); }, this);
+    _closedBanner = new Banner(
+        kBannerRed, icons::Icon::Block, [this] { _setOpenToday(true); }, this);
+    _shopErrorBanner = new Banner(
+        kBannerRed, icons::Icon::CloudOff, [this] { _controller->refresh(); }, this);
+    _noPrinterBanner = new Banner(
+        kBannerBlueGrey, icons::Icon::PrinterOff, [this] { _open(_screens.printerWizard); }, this);
+    _printErrorBanner = new Banner(
+        kBannerOrange, icons::Icon::PrinterOff, [this] { _controller->dismissPrintError(); }, this);
+    for (Banner* banner :
+         {_dayChangeBanner, _closedBanner, _shopErrorBanner, _noPrinterBanner, _printErrorBanner}) {
+        banner->setVisible(false);
+        layout->addWidget(banner);
+    }
+
+    // Body
+    _body = new QStackedWidget(this);
+    _notConfigured = new CenteredMessage(
+        icons::Icon::Store, [this] { _open(_screens.settings); }, _body);
+    _body->addWidget(_notConfigured);
+
+    _loadingPage = new QWidget(_body);
+    auto* loading = new QVBoxLayout(_loadingPage);
+    auto* spinner = new QProgressBar(_loadingPage);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(160, 6);
+    loading->addWidget(spinner, 0, Qt::AlignCenter);
+    _body->addWidget(_loadingPage);
+
+    auto* emptyContent = new QWidget;
+    auto* empty = new QVBoxLayout(emptyContent);
+    empty->setContentsMargins(kGap, 0, kGap, kBottomSpace);
+    empty->addSpacing(80);
+    _emptyMessage = new CenteredMessage(icons::Icon::Inbox, {}, emptyContent);
+    empty->addWidget(_emptyMessage);
+    empty->addStretch();
+    _emptyPage = new SansEtirement(emptyContent, _body);
+    _body->addWidget(_emptyPage);
+
+    _cardsContent = new QWidget;
+    _cardsContent->setObjectName(QStringLiteral("cardsContent"));
+    auto* content = new QVBoxLayout(_cardsContent);
+    content->setContentsMargins(kGap, kGap, kGap, kBottomSpace);
+    content->setSpacing(6);
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(kGap);
+    _leftColumnWidget = new QWidget(_cardsContent);
+    _rightColumnWidget = new QWidget(_cardsContent);
+    _leftColumn = new QVBoxLayout(_leftColumnWidget);
+    _rightColumn = new QVBoxLayout(_rightColumnWidget);
+    for (QVBoxLayout* column : {_leftColumn, _rightColumn}) {
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(kGap);
+        column->addStretch();
+    }
+    columns->addWidget(_leftColumnWidget, 1, Qt::AlignTop);
+    columns->addWidget(_rightColumnWidget, 1, Qt::AlignTop);
+    content->addLayout(columns);
+    _total = new TotalFooter(_cardsContent);
+    content->addWidget(_total);
+    content->addStretch();
+    _cardsPage = new SansEtirement(_cardsContent, _body);
+    _body->addWidget(_cardsPage);
+    layout->addWidget(_body, 1);
+
+    // Transient message bar, laid over the bottom of the screen.
+    _messageBar = new QLabel(this);
+    _messageBar->setObjectName(QStringLiteral("messageBar"));
+    _messageBar->setWordWrap(true);
+    _messageBar->setMargin(14);
+    _messageBar->setAutoFillBackground(true);
+    _messageBar->hide();
+    _messageTimer.setSingleShot(true);
+    connect(&_messageTimer, &QTimer::timeout, _messageBar, &QWidget::hide);
+
+    // Set-up
+    _setWakelock(true);
+    connect(_controller.get(), &OrdersController::changed, this, [this] {
+        _surNouvelleCommande();
+        _rebuild();
+    });
+    connect(_controller.get(), &OrdersController::secondsToRefreshChanged, _statusBar,
+            &StatusBar::showCountdown);
+    _inactivityTimer.setInterval(kIdleStep);
+    connect(&_inactivityTimer, &QTimer::timeout, this, &DashboardScreen::_compterInactivite);
+    _inactivityTimer.start();
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            return;
+        _setWakelock(true);
+        _controller->tick();
+    });
+    _rebuild();
+    _controller->init();
+}
+
+DashboardScreen::~DashboardScreen() {
+    qApp->removeEventFilter(this);
+    _inactivityTimer.stop();
+    disconnect(_controller.get(), nullptr, this, nullptr);
+    disconnect(_controller.get(), nullptr, _statusBar, nullptr);
+    _setWakelock(false);
+    _controller->dispose();
+}
+
+DashboardScreen::BodyState DashboardScreen::bodyState() const {
+    QWidget* shown = _body->currentWidget();
+    if (shown == _notConfigured)
+        return BodyState::NotConfigured;
+    if (shown == _cardsPage)
+        return BodyState::Cards;
+    if (shown == _loadingPage)
+        return BodyState::Loading;
+    return BodyState::Empty;
+}
+
+QString DashboardScreen::dateLine() const {
+    return _dateLine->text();
+}
+
+QString DashboardScreen::countdown() const {
+    return _statusBar->countdownText();
+}
+
+bool DashboardScreen::_isShown() const {
+    return isVisible();
+}
+
+// ---- Drawing
+
+void DashboardScreen::_rebuild() {
+    _updateTitle();
+    _statusBar->rebuild();
+    _updateBanners();
+    _buildBody();
+    _updateScreensaver();
+}
+
+void DashboardScreen::_updateTitle() {
+    const auto& t = Langue::textes();
+    const auto& info = _controller->shopInfo();
+    _shopName->setText(info ? info->shopName() : t.nomApplication());
+    _dateLine->setText(_controller->isToday() ? t.commandesDuJour(_displayDate(_controller->displayedDate()))
+                                              : t.commandesDu(_displayDate(_controller->displayedDate())));
+    const bool configured = _controller->api() != nullptr;
+    _calendar->setEnabled(configured);
+    _refresh->setEnabled(configured && !_controller->loading());
+    _calendar->setToolTip(t.choisirDate());
+    _refresh->setToolTip(t.actualiser());
+    _menu->setToolTip(t.menu());
+}
+
+void DashboardScreen::_updateBanners() {
+    const auto& t = Langue::textes();
+    const OrdersController& c = *_controller;
+    const bool configured = c.api() != nullptr;
+
+    _dayChangeBanner->setVisible(c.dayChangeMessage().has_value());
+    if (c.dayChangeMessage())
+        _dayChangeBanner->setTexts(*c.dayChangeMessage(), t.ok());
+    _closedBanner->setVisible(configured && c.shopInfo() && c.shopInfo()->closedToday());
+    _closedBanner->setTexts(t.bandeauFermeAujourdhui(), t.rouvrir());
+    _shopErrorBanner->setVisible(c.shopError().has_value());
+    if (c.shopError())
+        _shopErrorBanner->setTexts(t.erreurBoutique(*c.shopError()), t.reessayer());
+    _noPrinterBanner->setVisible(configured && !c.printerConfig());
+    _noPrinterBanner->setTexts(t.bandeauAucuneImprimante(), t.configurer());
+    _printErrorBanner->setVisible(c.printError().has_value());
+    if (c.printError())
+        _printErrorBanner->setTexts(*c.printError(), t.ok());
+}
+
+void DashboardScreen::_buildBody() {
+    const auto& t = Langue::textes();
+    const OrdersController& c = *_controller;
+    if (!c.api()) {
+        _notConfigured->setTexts(t.renseignezBoutique(), t.configuration());
+        _body->setCurrentWidget(_notConfigured);
+    } else if (!c.orders().isEmpty()) {
+        _body->setCurrentWidget(_cardsPage);
+    } else if (c.loading()) {
+        _body->setCurrentWidget(_loadingPage);
+    } else {
+        _emptyMessage->setTexts(t.aucuneCommandeJournee());
+        _body->setCurrentWidget(_emptyPage);
+    }
+    // Cards follow the orders even while another state shows, so they keep their identity.
+    _updateCards();
+}
+
+void DashboardScreen::_updateCards() {
+    const OrdersController& c = *_controller;
+    const bool statusesChanged =
+        !_statusesShown || c.statuses().size() != _shownStatuses.size() ||
+        !std::equal(c.statuses().begin(), c.statuses().end(), _shownStatuses.begin(),
+                    [](const OrderStatus& a, const OrderStatus& b) {
+                        return a.id() == b.id() && a.name() == b.name() && a.color() == b.color();
+                    });
+    QSet<qint64> present;
+    for (const SharedOrder& order : c.orders()) {
+        const qint64 id = order->id();
+        present.insert(id);
+        OrderCard* card = _cards.value(id);
+        if (!card) {
+            OrderCard::Actions actions;
+            actions.onToggle = [this](const BrevaloOrder& o) {
+                OrderCard* toggled = _cards.value(o.id());
+                if (!toggled)
+                    return;
+                _expandedByOrder.insert(o.id(), !toggled->isExpanded());
+                _updateCards();
+            };
+            actions.onReprint = [this](const BrevaloOrder& o) { _reprint(o); };
+            actions.onSendReady = [this](const BrevaloOrder& o) { _sendReady(o); };
+            actions.onCall = [this](const BrevaloOrder& o) { _call(o); };
+            actions.onSendReadySms = [this](const BrevaloOrder& o) { _sendReadySms(o); };
+            actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) {
+                _changeStatus(o, s);
+            };
+            card = new OrderCard(std::move(actions), _cardsContent);
+            card->setStatuses(c.statuses());
+            card->setOrder(*order);
+            _cards.insert(id, card);
+            _cardOrders.insert(id, order);
+        } else {
+            if (_cardOrders.value(id) != order) {
+                card->setOrder(*order);
+                _cardOrders.insert(id, order);
+            }
+            if (statusesChanged)
+                card->setStatuses(c.statuses());
+        }
+        card->setExpanded(_expandedByOrder.value(id, !order->printed()));
+        card->setPrinting(c.printingIds().contains(id));
+    }
+    for (auto it = _cards.begin(); it != _cards.end();) {
+        if (present.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->hide();
+        it.value()->deleteLater();
+        _cardOrders.remove(it.key());
+        it = _cards.erase(it);
+    }
+    if (statusesChanged) {
+        _shownStatuses = c.statuses();
+        _statusesShown = true;
+    }
+    _total->setCount(c.orders().size());
+    _total->setVisible(!c.orders().isEmpty());
+    _placeCards(false);
+}
+
+void DashboardScreen::_placeCards(bool force) {
+    QList<qint64> ids;
+    for (const SharedOrder& order : _controller->orders())
+        ids.append(order->id());
+    const bool two = _body->width() >= kTwoColumnsWidth;
+    if (!force && ids == _placedIds && two == _twoColumns)
+        return;
+    _placedIds = ids;
+    _twoColumns = two;
+    for (QVBoxLayout* column : {_leftColumn, _rightColumn})
+        while (column->count() > 0)
+            delete column->takeAt(0);
+    for (int i = 0; i < ids.size(); ++i) {
+        OrderCard* card = _cards.value(ids[i]);
+        QVBoxLayout* column = (two && i % 2 == 1) ? _rightColumn : _leftColumn;
+        column->addWidget(card);
+        card->show();
+    }
+    _leftColumn->addStretch();
+    _rightColumn->addStretch();
+    _rightColumnWidget->setVisible(two);
+}
+
+QList<OrderCard*> DashboardScreen::leftColumn() const {
+    QList<OrderCard*> cards;
+    for (int i = 0; i < _leftColumn->count(); ++i)
+        if (auto* card = qobject_cast<OrderCard*>(_leftColumn->itemAt(i)->widget()))
+            cards.append(card);
+    return cards;
+}
+
+QList<OrderCard*> DashboardScreen::rightColumn() const {
+    QList<OrderCard*> cards;
+    if (!_twoColumns)
+        return cards;
+    for (int i = 0; i < _rightColumn->count(); ++i)
+        if (auto* card = qobject_cast<OrderCard*>(_rightColumn->itemAt(i)->widget()))
+            cards.append(card);
+    return cards;
+}
+
+void DashboardScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The body's width is known once the layout has run.
+    QTimer::singleShot(0, this, [this] { _placeCards(false); });
+    if (_messageBar->isVisible()) {
+        const int h = _messageBar->heightForWidth(width());
+        _messageBar->setGeometry(0, height() - h, width(), h);
+    }
+}
+
+void DashboardScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        _rebuild();
+    QWidget::changeEvent(event);
+}
+
+// ---- Idle counting and screensaver
+
+bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin || type == QEvent::TabletPress) &&
+        watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == this || isAncestorOf(widget))
+            _reveiller();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashboardScreen::_compterInactivite() {
+    if (!_isShown())
+        return;
+    if (_controller->screensaverEnabled()) {
+        _inactivity += kIdleStep;
+        _screensaverShown = _inactivity >= std::chrono::minutes(_controller->screensaverMinutes());
+        _updateScreensaver();
+    } else if (_screensaverShown) {
+        _screensaverShown = false;
+        _updateScreensaver();
+    }
+}
+
+void DashboardScreen::_reveiller() {
+    if (_inactivity == std::chrono::seconds(0) && !_screensaverShown)
+        return;
+    _inactivity = std::chrono::seconds(0);
+    _screensaverShown = false;
+    _updateScreensaver();
+}
+
+void DashboardScreen::_surNouvelleCommande() {
+    const int signal = _controller->newOrderSignal();
+    if (signal == _lastNewOrderSignal)
+        return;
+    _lastNewOrderSignal = signal;
+    if (_screensaverShown || _inactivity != std::chrono::seconds(0)) {
+        _inactivity = std::chrono::seconds(0);
+        _screensaverShown = false;
+        _updateScreensaver();
+    }
+}
+
+void DashboardScreen::_updateScreensaver() {
+    if (_screensaverShown && !_veille) {
+        _veille = new EcranVeille([this] { _reveiller(); }, this);
+        _veille->show();
+        _veille->raise();
+    } else if (!_screensaverShown && _veille) {
+        _veille->hide();
+        _veille->deleteLater();
+        _veille = nullptr;
+    }
+}
+
+void DashboardScreen::_setWakelock(bool on) {
+    // The desktop session's screen saver keeps the display awake while an inhibition is held.
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        qDebug().noquote() << QStringLiteral("Wakelock indisponible : %1").arg(bus.lastError().message());
+        return;
+    }
+    QDBusMessage call;
+    if (on) {
+        if (_wakelockCookie != 0)
+            return;
+        call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
+        call << QStringLiteral("Brevalo") << QStringLiteral("Order desk open");
+    } else {
+        if (_wakelockCookie == 0)
+            return;
+        call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
+        call << _wakelockCookie;
+        _wakelockCookie = 0;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), on ? this : nullptr);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [self = QPointer<DashboardScreen>(this), on](QDBusPendingCallWatcher* w) {
+                         if (w->isError())
+                             qDebug().noquote()
+                                 << QStringLiteral("Wakelock indisponible : %1").arg(w->error().message());
+                         else if (on && self) {
+                             QDBusPendingReply<uint> reply = *w;
+                             self->_wakelockCookie = reply.value();
+                         }
+                         w->deleteLater();
+                     });
+}
+
+// ---- Messages and dialogs
+
+void DashboardScreen::_showMessage(const QString& text, bool error) {
+    if (!_isShown())
+        return;
+    QPalette palette = _messageBar->palette();
+    palette.setColor(QPalette::Window, QColor(error ? kBannerRed : theme::kOnSurface));
+    palette.setColor(QPalette::WindowText, QColor(theme::kWhite));
+    _messageBar->setPalette(palette);
+    _messageBar->setText(text);
+    const int h = _messageBar->heightForWidth(width());
+    _messageBar->setGeometry(0, height() - h, width(), h);
+    _messageBar->show();
+    _messageBar->raise();
+    if (_veille)
+        _veille->raise();
+    _messageTimer.start(kMessageDuration);
+}
+
+QCoro::Task<bool> DashboardScreen::_confirm(QString title, QString text, QString yes, QRgb iconColor,
+                                            int icon, bool destructive) {
+    QPointer<QMessageBox> box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(title);
+    box->setText(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()));
+    box->setInformativeText(text);
+    box->setIconPixmap(
+        icons::pixmap(static_cast<icons::Icon>(icon), 40, QColor(iconColor), devicePixelRatioF()));
+    box->addButton(Langue::textes().annuler(), QMessageBox::RejectRole);
+    QPushButton* yesButton = box->addButton(yes, QMessageBox::AcceptRole);
+    box->setDefaultButton(yesButton);
+    if (destructive) {
+        QPalette red = yesButton->palette();
+        red.setColor(QPalette::ButtonText, QColor(kCloseRed));
+        yesButton->setPalette(red);
+    }
+    QPointer<QAbstractButton> chosen;
+    connect(box, &QMessageBox::buttonClicked, box, [&chosen](QAbstractButton* button) { chosen = button; });
+    box->open();
+    co_await qCoro(box.data(), &QDialog::finished);
+    co_return chosen&& chosen == yesButton;
+}
+
+// ---- Action handlers
+
+QCoro::Task<> DashboardScreen::_changeStatus(BrevaloOrder order, OrderStatus status) {
+    const auto& t = Langue::textes();
+    QPointer<DashboardScreen> self(this);
+    QString message;
+    bool error = false;
+    try {
+        co_await _controller->changeStatus(order, status);
+        message = t.etatMisAJour(status.name());
+    } catch (...) {
+        message = t.changementEtatImpossible(errorMessage(std::current_exception()));
+        error = true;
+    }
+    if (self)
+        self->_showMessage(message, error);
+}
+
+QCoro::Task<> DashboardScreen::_sendReady(BrevaloOrder order) {
+    const auto& t = Langue::textes();
+    QPointer<DashboardScreen> self(this);
+    if (!order.readySent().isEmpty()) {
+        const bool again = co_await _confirm(
+            t.emailDejaEnvoyeTitre(),
+            t.emailDejaEnvoyeTexte(order.ticket().orderReference(), order.readySentLabel()), t.renvoyer(),
+            kAlreadySentGreen, static_cast<int>(icons::Icon::MailRead), false);
+        if (!again || !self)
+            co_return;
+    }
+    QString message;
+    bool error = false;
+    try {
+        const SendReadyResult result = co_await self->_controller->sendReady(order);
+        message = t.envoyeA(result.email, result.lang);
+    } catch (...) {
+        message = t.envoiImpossible(errorMessage(std::current_exception()));
+        error = true;
+    }
+    if (self)
+        self->_showMessage(message, error);
+}
+
+QCoro::Task<> DashboardScreen::_sendReadySms(BrevaloOrder order) {
+    const auto& t = Langue::textes();
+    QPointer<DashboardScreen> self(this);
+    try {
+        co_await _contact.sendReadySms(order);
+    } catch (...) {
+        const QString message = t.smsImpossible(errorMessage(std::current_exception()));
+        if (self)
+            self->_showMessage(message, true);
+    }
+}
+
+QCoro::Task<> DashboardScreen::_call(BrevaloOrder order) {
+    const auto& t = Langue::textes();
+    QPointer<DashboardScreen> self(this);
+    try {
+        co_await _contact.call(order);
+    } catch (...) {
+        const QString message = t.appelImpossible(errorMessage(std::current_exception()));
+        if (self)
+            self->_showMessage(message, true);
+    }
+}
+
+QCoro::Task<> DashboardScreen::_reprint(BrevaloOrder order) {
+    const auto& t = Langue::textes();
+    QPointer<DashboardScreen> self(this);
+    const QString reference = order.ticket().orderReference();
+    QString message;
+    bool error = false;
+    try {
+        const std::optional<PrinterStatus> status = co_await _controller->reprint(order);
+        if (!status || !(status->offline || status->coverOpen || status->paperOut)) {
+            message = t.ticketImprime(reference);
+        } else {
+            message = t.ticketEnvoyeMaisErreur(reference, status->description());
+            error = true;
+        }
+    } catch (...) {
+        message = t.impressionImpossible(errorMessage(std::current_exception()));
+        error = true;
+    }
+    if (self)
+        self->_showMessage(message, error);
+}
+
+QCoro::Task<> DashboardScreen::_setOpenToday(bool open) {
+    const auto& t = Langue::textes();
+    QPointer<DashboardScreen> self(this);
+    if (!open) {
+        const bool close =
+            co_await _confirm(t.fermerAujourdhuiTitre(), t.fermerAujourdhuiTexte(), t.fermerPourAujourdhui(),
+                              kCloseRed, static_cast<int>(icons::Icon::Store), true);
+        if (!close || !self)
+            co_return;
+    }
+    QString message;
+    bool error = false;
+    try {
+        co_await self->_controller->setOrdersOpenToday(open);
+        message = open ? t.commandesRouvertes() : t.commandesFermeesAujourdhui();
+    } catch (...) {
+        message = t.ouvertureModifImpossible(errorMessage(std::current_exception()));
+        error = true;
+    }
+    if (self)
+        self->_showMessage(message, error);
+}
+
+QCoro::Task<> DashboardScreen::_pickDate() {
+    QPointer<DashboardScreen> self(this);
+    QDate initial =
+        QDate::fromString(_controller->selectedDate().value_or(_controller->today()), Qt::ISODate);
+    if (!initial.isValid())
+        initial = QDate::currentDate();
+    QDate latest = QDate::fromString(_controller->today(), Qt::ISODate);
+    if (!latest.isValid())
+        latest = QDate::currentDate();
+    latest = latest.addDays(7);
+
+    QPointer<QDialog> dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(Langue::textes().choisirDate());
+    auto* layout = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("datePicker"));
+    calendar->setDateRange(QDate(2020, 1, 1), latest);
+    calendar->setSelectedDate(initial);
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QDate picked;
+    connect(dialog, &QDialog::accepted, dialog, [&picked, calendar] { picked = calendar->selectedDate(); });
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (result != QDialog::Accepted || !picked.isValid() || !self)
+        co_return;
+    self->_expandedByOrder.clear();
+    co_await self->_controller->setDate(picked);
+}
+
+QCoro::Task<> DashboardScreen::_open(std::function<QWidget*()> screen) {
+    if (!screen)
+        co_return;
+    ScreenStack* stack = ScreenStack::of(this);
+    if (!stack)
+        co_return;
+    QPointer<DashboardScreen> self(this);
+    QWidget* opened = screen();
+    stack->push(opened);
+    co_await qCoro(opened, &QObject::destroyed);
+    if (self)
+        co_await self->_controller->reloadSettings();
+}
+
+} // namespace brevalo

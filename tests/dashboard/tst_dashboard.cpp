@@ -1,0 +1,182 @@
+#include "l10n/traductions.h"
+#include "orders/desk_fixture.h"
+#include "screens/dashboard_panels.h"
+#include "screens/dashboard_screen.h"
+#include "screens/order_card.h"
+#include "screens/theme.h"
+#include "services/display_date.h"
+#include "services/langue.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace brevalo {
+
+class DashboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        static QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        useTemporaryPreferences(folder);
+        theme::apply(*qApp);
+    }
+
+    void init() {
+        Langue::appliquer(QStringLiteral("en"));
+        m_shop = std::make_unique<DemoShopProcess>(shopArguments());
+        QVERIFY(m_shop->start());
+        m_clock = std::make_shared<ManualClock>(testStart());
+        m_sounds = std::make_shared<int>(0);
+        writePreferences({});
+    }
+
+    void cleanup() {
+        m_dashboard.reset();
+        m_shop.reset();
+        Langue::appliquer(QStringLiteral("en"));
+    }
+
+    void withoutShopTheBodyAsksForTheSettingsOnly() {
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dashboard->controller().loading(), kWaitMs);
+        QCOMPARE(m_dashboard->bodyState(), DashboardScreen::BodyState::NotConfigured);
+        for (Banner* banner : m_dashboard->findChildren<Banner*>())
+            QVERIFY2(!banner->isVisible(), qPrintable(banner->message()));
+        QVERIFY(!m_dashboard->findChild<OpenTodaySwitch*>()->isVisible());
+    }
+
+    void withoutOrdersTheBodySaysSo() {
+        writePreferences(shopPreferences(*m_shop));
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(m_dashboard->controller().shopInfo().has_value() &&
+                                     !m_dashboard->controller().loading(),
+                                 kWaitMs);
+        QCOMPARE(m_dashboard->bodyState(), DashboardScreen::BodyState::Empty);
+        QCOMPARE(m_dashboard->dateLine(), QStringLiteral("Today's orders — 07/03/2026"));
+    }
+
+    void cardsAreDealtIntoTwoColumnsFrom900Pixels_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("two");
+        QTest::newRow("exactly 900") << 900 << true;
+        QTest::newRow("899") << 899 << false;
+    }
+
+    void cardsAreDealtIntoTwoColumnsFrom900Pixels() {
+        QFETCH(int, width);
+        QFETCH(bool, two);
+        QJsonArray orders;
+        for (int i = 1; i <= 5; ++i)
+            orders.append(todayOrder(i, QStringLiteral("1%1:00:00").arg(i)));
+        m_shop->addOrders(orders);
+        writePreferences(shopPreferences(*m_shop));
+        open(width);
+        QTRY_COMPARE_WITH_TIMEOUT(m_dashboard->controller().orders().size(), 5, kWaitMs);
+        QTRY_COMPARE(m_dashboard->twoColumns(), two);
+        QCOMPARE(m_dashboard->bodyState(), DashboardScreen::BodyState::Cards);
+        QList<OrderCard*> shown;
+        for (const SharedOrder& order : m_dashboard->controller().orders())
+            shown.append(m_dashboard->cardFor(order->id()));
+        if (two) {
+            QCOMPARE(m_dashboard->leftColumn(), (QList<OrderCard*>{shown[0], shown[2], shown[4]}));
+            QCOMPARE(m_dashboard->rightColumn(), (QList<OrderCard*>{shown[1], shown[3]}));
+        } else {
+            QCOMPARE(m_dashboard->leftColumn(), shown);
+            QVERIFY(m_dashboard->rightColumn().isEmpty());
+        }
+        // New, unprinted orders show expanded.
+        QVERIFY(shown[0]->isExpanded());
+        QCOMPARE(m_dashboard->findChild<TotalFooter*>()->count(), 5);
+    }
+
+    void languageSwitchKeepsTheCards() {
+        m_shop->addOrders({todayOrder(1)});
+        writePreferences(shopPreferences(*m_shop));
+        open();
+        QTRY_COMPARE_WITH_TIMEOUT(m_dashboard->controller().orders().size(), 1, kWaitMs);
+        OrderCard* card = m_dashboard->cardFor(1);
+        QVERIFY(card);
+        Langue::appliquer(QStringLiteral("fr"));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(m_dashboard.get(), &change);
+        QCOMPARE(m_dashboard->dateLine(), QStringLiteral("Commandes du jour — 07/03/2026"));
+        QCOMPARE(m_dashboard->cardFor(1), card);
+        QVERIFY(m_dashboard->findChild<TotalFooter*>()->text().contains(QStringLiteral(" commande<")));
+    }
+
+    void countdownIsMinutesAndTwoDigitSeconds_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59") << 59 << QStringLiteral("0:59");
+        QTest::newRow("75") << 75 << QStringLiteral("1:15");
+        QTest::newRow("600") << 600 << QStringLiteral("10:00");
+        QTest::newRow("3600") << 3600 << QStringLiteral("60:00");
+    }
+
+    void countdownIsMinutesAndTwoDigitSeconds() {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(countdownText(seconds), text);
+    }
+
+    void displayDate_data() {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full") << "2026-03-07"
+                              << "07/03/2026";
+        QTest::newRow("short parts") << "2026-3-7"
+                                     << "7/3/2026";
+        QTest::newRow("no dash") << "20260307"
+                                 << "20260307";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("four parts") << "2026-03-07-x"
+                                    << "2026-03-07-x";
+    }
+
+    void displayDate() {
+        QFETCH(QString, day);
+        QFETCH(QString, shown);
+        QCOMPARE(_displayDate(day), shown);
+    }
+
+    void totalNounFollowsThePluralRules_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("noun");
+        QTest::newRow("en 1") << "en" << 1 << " order";
+        QTest::newRow("en 3") << "en" << 3 << " orders";
+        QTest::newRow("fr 0") << "fr" << 0 << " commande";
+        QTest::newRow("fr 1") << "fr" << 1 << " commande";
+        QTest::newRow("fr 12") << "fr" << 12 << " commandes";
+        QTest::newRow("es 1") << "es" << 1 << " pedido";
+        QTest::newRow("es 3") << "es" << 3 << " pedidos";
+    }
+
+    void totalNounFollowsThePluralRules() {
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        QFETCH(QString, noun);
+        Langue::appliquer(language);
+        QCOMPARE(Langue::textes().totalSuffixe(count), noun);
+    }
+
+private:
+    void open(int width = 1280) {
+        m_dashboard = std::make_unique<DashboardScreen>(testDependencies(m_clock, m_sounds));
+        m_dashboard->resize(width, 800);
+        m_dashboard->show();
+    }
+
+    std::unique_ptr<DemoShopProcess> m_shop;
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<int> m_sounds;
+    std::unique_ptr<DashboardScreen> m_dashboard;
+};
+
+} // namespace brevalo
+
+QTEST_MAIN(brevalo::DashboardTest)
+#include "tst_dashboard.moc"
