@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -66,7 +67,11 @@ int main(int argc, char** argv) {
             }
             // Named before the run: a crash then shows which input caused it.
             std::fprintf(stderr, "replaying %s (%zu bytes)\n", input.c_str(), bytes.size());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            // In a buffer of exactly its size, as libFuzzer passes it: a read past the end is then
+            // a read past the allocation, which AddressSanitizer sees.
+            const auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), exact.get());
+            LLVMFuzzerTestOneInput(exact.get(), bytes.size());
             ++replayed;
         }
     }
