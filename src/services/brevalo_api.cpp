@@ -257,7 +257,12 @@ QString redactKey(const QString& text, const QString& key) {
             forms.append(QStringLiteral("\\+"));
         pattern += QStringLiteral("(?:%1)").arg(forms.join(QLatin1Char('|')));
     }
-    return QString(text).replace(QRegularExpression(pattern), QStringLiteral("***"));
+    const QRegularExpression anyForm(pattern);
+    // The expression engine refuses a pattern beyond its size limit, which a key of a few thousand
+    // characters reaches; the text cannot be searched then, so none of it is shown.
+    if (!anyForm.isValid())
+        return QStringLiteral("***");
+    return QString(text).replace(anyForm, QStringLiteral("***"));
 }
 
 BrevaloApi::BrevaloApi(const QString& shopUrl, const QString& securityKey, std::chrono::milliseconds timeout)

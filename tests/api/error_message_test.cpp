@@ -27,6 +27,7 @@ private slots:
     void shopLinkErrorGivesItsMessageInUtf8FromWhat();
     void redactKeyRemovesEveryEncodedFormOfTheKey_data();
     void redactKeyRemovesEveryEncodedFormOfTheKey();
+    void redactKeyRemovesAKeyOfAnyLength();
 };
 
 void ErrorMessageTest::errorMessageShowsTheErrorsOwnText_data() {
@@ -112,6 +113,19 @@ void ErrorMessageTest::redactKeyRemovesEveryEncodedFormOfTheKey() {
     QFETCH(QString, redacted);
 
     QCOMPARE(redactKey(text, kKey), redacted);
+}
+
+// A key of thousands of characters once went through unredacted: its search pattern was too large
+// for the expression engine, and an invalid expression replaces nothing.
+void ErrorMessageTest::redactKeyRemovesAKeyOfAnyLength() {
+    const QString key = QString(3000, u'k') + kKey;
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(key));
+    const QString text = "Error transferring https://s/index.php?key=" + encoded + "&plain=" + key;
+
+    const QString redacted = redactKey(text, key);
+    QVERIFY(!redacted.contains(key));
+    QVERIFY(!redacted.contains(encoded));
+    QVERIFY(!redacted.contains(QString(3000, u'k')));
 }
 
 QTEST_GUILESS_MAIN(ErrorMessageTest)
