@@ -57,7 +57,8 @@ void TestAppShell::splashHandsOverToTheNextScreenForGood() {
     stack.show();
     QVERIFY(QTest::qWaitForWindowExposed(&stack));
 
-    QVERIFY(ended.wait());
+    // With a 1 ms delay the hand-over may already have happened while the window was exposed.
+    QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(ended.first().first().toBool(), true);
     QCOMPARE(next.built, 1);
     QCOMPARE(stack.top(), next.screen.data());
@@ -70,14 +71,15 @@ void TestAppShell::splashHandsOverToTheNextScreenForGood() {
 void TestAppShell::splashNoLongerShownOpensNothing() {
     NextScreen next;
     ScreenStack stack;
-    auto* splash = new SplashScreen(next.builder(), 1ms, 1ms);
+    // Long enough for the window to be hidden before the delay ends, even on a busy machine.
+    auto* splash = new SplashScreen(next.builder(), 2s, 1ms);
     stack.push(splash);
     QSignalSpy ended(splash, &SplashScreen::delayEnded);
     stack.show();
     QVERIFY(QTest::qWaitForWindowExposed(&stack));
     stack.hide();
 
-    QVERIFY(ended.wait());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 10000);
     QCOMPARE(ended.first().first().toBool(), false);
     QCOMPARE(next.built, 0);
     QCOMPARE(stack.top(), splash);
