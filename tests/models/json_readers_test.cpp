@@ -1,3 +1,4 @@
+#include "json_text.h"
 #include "models/json_readers.h"
 
 #include <limits>
@@ -8,16 +9,6 @@
 using namespace brevalo;
 
 namespace {
-
-// One decoded JSON value written as JSON text, as the shop's reply would carry it.
-QJsonValue json(const char* text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text + "]", &error);
-    if (document.isNull()) {
-        qFatal("bad JSON in test table: %s (%s)", text, qPrintable(error.errorString()));
-    }
-    return document.array().at(0);
-}
 
 // What a lookup of a key the reply does not carry gives.
 QJsonValue missing() {

@@ -1,3 +1,4 @@
+#include "json_text.h"
 #include "models/brevalo_order.h"
 
 #include <algorithm>
@@ -12,16 +13,6 @@
 using namespace brevalo;
 
 namespace {
-
-// One decoded JSON value written as JSON text, as the shop's reply would carry it.
-QJsonValue json(const char* text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray("[") + text + "]", &error);
-    if (document.isNull()) {
-        qFatal("bad JSON in test: %s (%s)", text, qPrintable(error.errorString()));
-    }
-    return document.array().at(0);
-}
 
 // An order as the module sends it, every field set and distinct from its default.
 QJsonObject fullOrder() {

@@ -6,11 +6,11 @@
 #include "services/ticket_renderer.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
+#include "support_printer/ticket_comparison.h"
 
 #include <algorithm>
 #include <QCoreApplication>
 #include <QCoroSignal>
-#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,34 +86,9 @@ qsizetype requestCount(DemoShopProcess& shop, const QString& action) {
 QString differenceFromTicket(const QString& jobPath, const BrevaloOrder& order, const QString& shopName) {
     const RenderedTicket ticket =
         TicketRenderer::forPaper(80).render(OrderTicketBuilder::build(order, shopName));
-    QImage image;
-    if (!image.load(jobPath))
-        return QStringLiteral("cannot read %1").arg(jobPath);
-    if (image.width() != ticket.width || image.height() != ticket.height)
-        return QStringLiteral("printed %1x%2, ticket of order %3 is %4x%5")
-            .arg(image.width())
-            .arg(image.height())
-            .arg(order.id())
-            .arg(ticket.width)
-            .arg(ticket.height);
-    image = image.convertToFormat(QImage::Format_Grayscale8);
-    for (int y = 0; y < ticket.height; ++y) {
-        const uchar* printed = image.constScanLine(y);
-        for (int x = 0; x < ticket.width; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(ticket.width) +
-                                    static_cast<std::size_t>(x)) *
-                                   4;
-            // The encoders print a dot where the luminance is below 160.
-            const unsigned luminance =
-                (ticket.rgba[at] * 299u + ticket.rgba[at + 1] * 587u + ticket.rgba[at + 2] * 114u) / 1000u;
-            if ((printed[x] < 128) != (luminance < 160u))
-                return QStringLiteral("dot %1,%2 differs from the ticket of order %3")
-                    .arg(x)
-                    .arg(y)
-                    .arg(order.id());
-        }
-    }
-    return {};
+    const QString difference = differenceFromTicket(jobPath, ticket);
+    return difference.isEmpty() ? difference
+                                : QStringLiteral("%1 (ticket of order %2)").arg(difference).arg(order.id());
 }
 
 std::optional<BrevaloOrder> shownOrder(const OrdersController& controller, qint64 id) {

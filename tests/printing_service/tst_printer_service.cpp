@@ -8,11 +8,11 @@
 #include "services/printing/transports/tcp_transport.h"
 #include "services/ticket_renderer.h"
 #include "support/task_outcome.h"
+#include "support_printer/ticket_comparison.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <memory>
 #include <QFileInfo>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -71,34 +71,6 @@ std::unique_ptr<VirtualPrinterProcess> startPrinter(const QStringList& arguments
     if (!printer->start(arguments))
         qWarning("%s", qPrintable(printer->errorString()));
     return printer;
-}
-
-// Empty when the printed job image holds exactly the ticket's dots after the luminance threshold of 160,
-// otherwise where it first differs.
-QString differenceFromTicket(const QString& path, const RenderedTicket& ticket) {
-    QImage image;
-    if (!image.load(path))
-        return QStringLiteral("cannot read %1").arg(path);
-    if (image.width() != ticket.width || image.height() != ticket.height)
-        return QStringLiteral("printed %1x%2, rendered %3x%4")
-            .arg(image.width())
-            .arg(image.height())
-            .arg(ticket.width)
-            .arg(ticket.height);
-    image = image.convertToFormat(QImage::Format_Grayscale8);
-    for (int y = 0; y < ticket.height; ++y) {
-        const uchar* printed = image.constScanLine(y);
-        for (int x = 0; x < ticket.width; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(ticket.width) +
-                                    static_cast<std::size_t>(x)) *
-                                   4;
-            const unsigned luminance =
-                (ticket.rgba[at] * 299u + ticket.rgba[at + 1] * 587u + ticket.rgba[at + 2] * 114u) / 1000u;
-            if ((printed[x] < 128) != (luminance < 160u))
-                return QStringLiteral("dot %1,%2 differs").arg(x).arg(y);
-        }
-    }
-    return {};
 }
 
 bool mentions(const QList<TicketLine>& lines, const QString& fragment) {
