@@ -1,8 +1,8 @@
-#include "job_outcome.h"
 #include "services/langue.h"
 #include "services/platform_exception.h"
 #include "services/printing/bluetooth_spp_service.h"
 #include "services/printing/transports/bluetooth_transport.h"
+#include "support/task_outcome.h"
 
 #include <QTest>
 #include <QVariantList>

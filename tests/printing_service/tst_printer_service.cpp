@@ -1,5 +1,4 @@
 #include "full_backlog_listener.h"
-#include "job_outcome.h"
 #include "models/brevalo_order.h"
 #include "observed_transport.h"
 #include "services/langue.h"
@@ -8,6 +7,7 @@
 #include "services/printing/transports/bluetooth_transport.h"
 #include "services/printing/transports/tcp_transport.h"
 #include "services/ticket_renderer.h"
+#include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <memory>

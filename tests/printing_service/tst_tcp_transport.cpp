@@ -1,8 +1,8 @@
 #include "full_backlog_listener.h"
-#include "job_outcome.h"
 #include "services/langue.h"
 #include "services/printing/transports/bluetooth_transport.h"
 #include "services/printing/transports/tcp_transport.h"
+#include "support/task_outcome.h"
 
 #include <memory>
 #include <QPointer>
