@@ -147,8 +147,8 @@ void OrdersController::_setSecondsToRefresh(int seconds) {
 QCoro::Task<> OrdersController::reloadSettings() {
     const QPointer<OrdersController> self(this);
     // The credential store is the only wait: it comes first so that the new settings then apply
-    // all at once, with no moment where some are new and the client is missing.
-    // A copy: the reading may outlive this controller, and with it the function's own captures.
+    // all at once, with no moment where some are new and the client is missing. The function is
+    // copied because the reading may outlive this controller, and with it the function's captures.
     const std::function<QCoro::Task<QString>()> readKey = m_dependencies.readSecurityKey;
     QString key = co_await readKey();
     if (!self || _disposed)
