@@ -147,8 +147,8 @@ void OrdersController::_setSecondsToRefresh(int seconds) {
 QCoro::Task<> OrdersController::reloadSettings() {
     const QPointer<OrdersController> self(this);
     // The credential store is the only wait: it comes first so that the new settings then apply
-    // all at once, with no moment where some are new and the client is missing.
-    // A copy: the reading may outlive this controller, and with it the function's own captures.
+    // all at once, with no moment where some are new and the client is missing. The function is
+    // copied because the reading may outlive this controller, and with it the function's captures.
     const std::function<QCoro::Task<QString>()> readKey = m_dependencies.readSecurityKey;
     QString key = co_await readKey();
     if (!self || _disposed)
@@ -403,15 +403,8 @@ bool OrdersController::_impressionRecente(const BrevaloOrder& order) const {
     return printedAt != _recentPrints.cend() && m_dependencies.clock->steady() - *printedAt < _delaiGarde();
 }
 
-// Printed here under its current print key, and the shop has not confirmed the printed mark yet:
-// the shop's unprinted flag is then out of date, however long the mark takes to get through.
-bool OrdersController::_awaitingShopMark(const BrevaloOrder& order) const {
-    return _pendingMarks.contains(order.id()) && _recentPrints.contains(_marque(order));
-}
-
 bool OrdersController::_shouldAutoPrint(const BrevaloOrder& order) const {
-    return _isToHandle(order) && !_impressionRecente(order) && !m_printingIds.contains(order.id()) &&
-           !_awaitingShopMark(order);
+    return _isToHandle(order) && !_impressionRecente(order) && !m_printingIds.contains(order.id());
 }
 
 void OrdersController::_detectNewOrders(const QList<BrevaloOrder>& todays) {
@@ -441,7 +434,9 @@ QCoro::Task<> OrdersController::_autoPrint(QList<BrevaloOrder> todays) {
     co_await _retryPendingMarks(todays);
     if (!self)
         co_return;
-    // The list was read before the marks just confirmed reached the shop: those orders are printed.
+    // Tickets printed here whose mark had not reached the shop when it answered this list: its
+    // unprinted flag is out of date, whether the mark is still failing or just got through above,
+    // and however long ago the ticket came out. A new print request gives a new print key.
     for (BrevaloOrder& order : todays) {
         if (pendingBefore.contains(order.id()) && !order.printed() && _recentPrints.contains(_marque(order)))
             order = order.copyWith({.printed = true});

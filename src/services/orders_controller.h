@@ -146,7 +146,6 @@ private:
     bool _shouldAutoPrint(const BrevaloOrder& order) const;
     bool _isToHandle(const BrevaloOrder& order) const;
     bool _impressionRecente(const BrevaloOrder& order) const;
-    bool _awaitingShopMark(const BrevaloOrder& order) const;
     std::chrono::milliseconds _delaiGarde() const;
     QCoro::Task<std::optional<PrinterStatus>> _printOrder(BrevaloOrder order);
     static QString _marque(const BrevaloOrder& order);

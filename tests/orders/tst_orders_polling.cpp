@@ -53,6 +53,7 @@ private slots:
     void orderStatesAreFetchedUntilTheShopGivesThem();
     void dayChangeShowsTheNewDayOrKeepsTheChosenOne_data();
     void dayChangeShowsTheNewDayOrKeepsTheChosenOne();
+    void dayChosenDuringARefreshIsTheDayShown();
     void computerDateIsTodayWhenTheShopGivesNone();
     void formatDateWritesYearMonthAndDay_data();
     void formatDateWritesYearMonthAndDay();
@@ -310,6 +311,30 @@ void OrdersPollingTest::dayChangeShowsTheNewDayOrKeepsTheChosenOne() {
     QCOMPARE(m_desk->selectedDate(), std::nullopt);
     QCOMPARE(m_desk->dayChangeMessage(), std::nullopt);
     QCOMPARE(shownIds(*m_desk), QList<qint64>{32});
+}
+
+void OrdersPollingTest::dayChosenDuringARefreshIsTheDayShown() {
+    m_shop->addOrders({dayOrder(30, "2026-03-06 10:00:00"), dayOrder(31, "2026-03-07 10:00:00")});
+    writePreferences(shopPreferences(*m_shop));
+    startDesk();
+    if (QTest::currentTestFailed())
+        return;
+    auto chosen = follow(m_desk->setDate(QDate(2026, 3, 6)));
+    QTRY_VERIFY_WITH_TIMEOUT(chosen->done, kWaitMs);
+    QCOMPARE(shownIds(*m_desk), QList<qint64>{30});
+
+    // The day before is on its way when the calendar goes back to today.
+    QVERIFY(m_shop->setFault({{"action", "orders"}, {"mode", "delay"}, {"delay_ms", 300}, {"times", 2}}));
+    const qsizetype asked = requestCount(*m_shop, kOrders);
+    const auto refreshed = follow(m_desk->refresh());
+    QTRY_COMPARE_WITH_TIMEOUT(requestCount(*m_shop, kOrders), asked + 2, kWaitMs);
+    chosen = follow(m_desk->setDate(QDate(2026, 3, 7)));
+    QVERIFY(chosen->done);
+    QVERIFY(m_desk->orders().isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed->done, kWaitMs);
+    QCOMPARE(m_desk->selectedDate(), std::nullopt);
+    QCOMPARE(shownIds(*m_desk), QList<qint64>{31});
 }
 
 void OrdersPollingTest::computerDateIsTodayWhenTheShopGivesNone() {
