@@ -1,5 +1,6 @@
 #include "screens/dashboard_panels.h"
 
+#include "components/progress_ring.h"
 #include "components/wrap_label.h"
 #include "l10n/traductions.h"
 #include "screens/theme.h"
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -259,10 +259,7 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     countdown->setSpacing(4);
     m_clock = iconLabel(m_countdown);
     setIcon(m_clock, icons::Icon::Clock, 16, theme::kGrey);
-    m_ring = new QProgressBar(m_countdown);
-    m_ring->setRange(0, 0);
-    m_ring->setTextVisible(false);
-    m_ring->setFixedSize(theme::kProgressRingSize * 2, theme::kProgressRingSize / 2);
+    m_ring = new ProgressRing(theme::kProgressRingSize, theme::kProgressRingStroke, theme::kPrimary, m_countdown);
     m_countdownText = new QLabel(m_countdown);
     m_countdownText->setObjectName(QStringLiteral("statusCountdown"));
     QFont figures = pixelFont(this, 13);

@@ -3,9 +3,12 @@
 #include "components/defilement.h"
 #include "components/ecran_veille.h"
 #include "components/icons.h"
+#include "components/progress_ring.h"
+#include "components/pull_to_refresh.h"
 #include "components/screen_stack.h"
 #include "l10n/traductions.h"
 #include "screens/dashboard_panels.h"
+#include "screens/menu_lateral.h"
 #include "screens/order_card.h"
 #include "screens/theme.h"
 #include "services/display_date.h"
@@ -27,7 +30,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -92,6 +94,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     _shopName = new QLabel(_titleBar);
+    _shopName->setTextFormat(Qt::PlainText);
     _shopName->setObjectName(QStringLiteral("titleShopName"));
     QFont nameFont = font();
     nameFont.setPixelSize(18);
@@ -112,6 +115,9 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     _calendar = titleButton(_titleBar, icons::Icon::Calendar);
     _refresh = titleButton(_titleBar, icons::Icon::Refresh);
     _menu = titleButton(_titleBar, icons::Icon::Menu);
+    _calendar->setObjectName(QStringLiteral("calendarButton"));
+    _refresh->setObjectName(QStringLiteral("refreshButton"));
+    _menu->setObjectName(QStringLiteral("menuButton"));
     title->addWidget(_calendar);
     title->addWidget(_refresh);
     title->addWidget(_menu);
@@ -133,6 +139,11 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
         kBannerBlueGrey, icons::Icon::PrinterOff, [this] { _open(_screens.printerWizard); }, this);
     _printErrorBanner = new Banner(
         kBannerOrange, icons::Icon::PrinterOff, [this] { _controller->dismissPrintError(); }, this);
+    _dayChangeBanner->setObjectName(QStringLiteral("dayChangeBanner"));
+    _closedBanner->setObjectName(QStringLiteral("closedTodayBanner"));
+    _shopErrorBanner->setObjectName(QStringLiteral("shopErrorBanner"));
+    _noPrinterBanner->setObjectName(QStringLiteral("noPrinterBanner"));
+    _printErrorBanner->setObjectName(QStringLiteral("printErrorBanner"));
     for (Banner* banner :
          {_dayChangeBanner, _closedBanner, _shopErrorBanner, _noPrinterBanner, _printErrorBanner}) {
         banner->setVisible(false);
@@ -141,17 +152,16 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
 
     // Body
     _body = new QStackedWidget(this);
+    _body->setObjectName(QStringLiteral("body"));
     _notConfigured = new CenteredMessage(
         icons::Icon::Store, [this] { _open(_screens.settings); }, _body);
     _body->addWidget(_notConfigured);
 
     _loadingPage = new QWidget(_body);
     auto* loading = new QVBoxLayout(_loadingPage);
-    auto* spinner = new QProgressBar(_loadingPage);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loading->addWidget(spinner, 0, Qt::AlignCenter);
+    loading->addWidget(new ProgressRing(theme::kLoadingRingSize, theme::kLoadingRingStroke, theme::kPrimary,
+                                        _loadingPage),
+                       0, Qt::AlignCenter);
     _body->addWidget(_loadingPage);
 
     auto* emptyContent = new QWidget;
@@ -188,7 +198,20 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     content->addStretch();
     _cardsPage = new SansEtirement(_cardsContent, _body);
     _body->addWidget(_cardsPage);
+    // A list, even an empty one, is refreshed by pulling it down; the settings prompt and the
+    // loading indicator have nothing to refresh.
+    for (SansEtirement* page : {_emptyPage, _cardsPage})
+        new PullToRefresh(page, [this] { return _controller->refresh(); });
     layout->addWidget(_body, 1);
+
+    // Side menu, laid over the whole screen when open. The screens it leads to are opened like any
+    // other screen above the dashboard; one this build does not have leaves the choice with no effect
+    // beyond closing the menu.
+    _menuLateral = new MenuLateral({.onSettings = [this] { _open(_screens.settings); },
+                                    .onPrintTest = [this] { _open(_screens.printTest); },
+                                    .onAbout = [this] { _open(_screens.about); }},
+                                   this);
+    connect(_menu, &QToolButton::clicked, _menuLateral, &MenuLateral::open);
 
     // Transient message bar, laid over the bottom of the screen.
     _messageBar = new QLabel(this);
@@ -268,6 +291,7 @@ void DashboardScreen::_updateTitle() {
     const auto& t = Langue::textes();
     const auto& info = _controller->shopInfo();
     _shopName->setText(info ? info->shopName() : t.nomApplication());
+    _menuLateral->setShopName(_shopName->text());
     _dateLine->setText(_controller->isToday() ? t.commandesDuJour(_displayDate(_controller->displayedDate()))
                                               : t.commandesDu(_displayDate(_controller->displayedDate())));
     const bool configured = _controller->api() != nullptr;

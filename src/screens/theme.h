@@ -108,6 +108,37 @@ inline constexpr double kVeilleReadyRatio = 0.08;
 inline constexpr double kVeilleReadyLetterSpacing = 1.2;
 inline constexpr double kVeilleReadyOpacity = 0.92;
 
+// Side menu of the dashboard: a white panel under a blue header, over a darkened backdrop.
+inline constexpr QRgb kMenuHeader = kPrimary;
+inline constexpr QRgb kMenuSurface = kWhite;
+inline constexpr QRgb kMenuIcon = kSubTextGrey;
+inline constexpr double kMenuScrimOpacity = 0.54;
+inline constexpr double kMenuShopNameOpacity = 0.7;
+inline constexpr int kMenuWidth = 304;
+inline constexpr int kMenuHeaderHeight = 140;
+inline constexpr int kMenuPadding = 16;
+inline constexpr int kMenuBrandSize = 20;
+inline constexpr int kMenuShopNameSize = 13;
+inline constexpr int kMenuEntrySize = 15;
+inline constexpr int kMenuSubtitleSize = 13;
+inline constexpr int kMenuRightsSize = 11;
+inline constexpr int kMenuEntryHeight = 52;
+inline constexpr int kMenuEntryTwoLineHeight = 64;
+inline constexpr int kMenuIconSize = 24;
+inline constexpr int kMenuIconGap = 24;
+inline constexpr int kMenuLineGap = 2;
+
+// Pull-to-refresh: a ring in a white disc pulled down from the top of the list.
+inline constexpr int kPullDiscSize = 40;
+inline constexpr int kPullRingSize = 22;
+inline constexpr qreal kPullRingStroke = 2.5;
+inline constexpr double kPullRingMaxFraction = 0.8;
+inline constexpr double kPullDiscOutlineOpacity = 0.12;
+
+// The circular indicator of a body still loading.
+inline constexpr int kLoadingRingSize = 36;
+inline constexpr qreal kLoadingRingStroke = 4;
+
 // Font sizes of the texts the style sheet does not reach (painted by the widget itself).
 inline constexpr int kBaseFontSize = 14;
 
