@@ -2,6 +2,7 @@
 
 #include "components/defilement.h"
 #include "components/ecran_veille.h"
+#include "components/elided_label.h"
 #include "components/icons.h"
 #include "components/progress_ring.h"
 #include "components/pull_to_refresh.h"
@@ -39,14 +40,6 @@
 namespace brevalo {
 namespace {
 
-constexpr QRgb kBannerBlue = 0xFF1565C0;
-constexpr QRgb kBannerRed = 0xFFC62828;
-constexpr QRgb kBannerBlueGrey = 0xFF455A64;
-constexpr QRgb kBannerOrange = 0xFFE65100;
-constexpr QRgb kAlreadySentGreen = 0xFF388E3C;
-constexpr QRgb kCloseRed = 0xFFC62828;
-constexpr int kGap = 10;
-constexpr int kBottomSpace = 120;
 constexpr auto kMessageDuration = std::chrono::milliseconds(4000);
 
 // The title bar paints the brand blue under its labels and buttons.
@@ -55,7 +48,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kPrimary)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kTitleBar)); }
 };
 
 QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
@@ -93,8 +86,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     title->setContentsMargins(16, 8, 8, 8);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    _shopName = new QLabel(_titleBar);
-    _shopName->setTextFormat(Qt::PlainText);
+    _shopName = new ElidedLabel(_titleBar);
     _shopName->setObjectName(QStringLiteral("titleShopName"));
     QFont nameFont = font();
     nameFont.setPixelSize(18);
@@ -107,7 +99,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     dateFont.setPixelSize(13);
     _dateLine->setFont(dateFont);
     QPalette light = _dateLine->palette();
-    light.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, 0.8));
+    light.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, theme::kTitleDateOpacity));
     _dateLine->setPalette(light);
     names->addWidget(_shopName);
     names->addWidget(_dateLine);
@@ -130,15 +122,16 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
         *_controller, [this](bool open) { _setOpenToday(open); }, this);
     layout->addWidget(_statusBar);
     _dayChangeBanner = new Banner(
-        kBannerBlue, icons::Icon::Today, [this] { _controller->dismissDayChange(); }, this);
+        theme::kBannerDayChange, icons::Icon::Today, [this] { _controller->dismissDayChange(); }, this);
     _closedBanner = new Banner(
-        kBannerRed, icons::Icon::Block, [this] { _setOpenToday(true); }, this);
+        theme::kBannerClosedToday, icons::Icon::Block, [this] { _setOpenToday(true); }, this);
     _shopErrorBanner = new Banner(
-        kBannerRed, icons::Icon::CloudOff, [this] { _controller->refresh(); }, this);
+        theme::kBannerShopError, icons::Icon::CloudOff, [this] { _controller->refresh(); }, this);
     _noPrinterBanner = new Banner(
-        kBannerBlueGrey, icons::Icon::PrinterOff, [this] { _open(_screens.printerWizard); }, this);
+        theme::kBannerNoPrinter, icons::Icon::PrinterOff, [this] { _open(_screens.printerWizard); }, this);
     _printErrorBanner = new Banner(
-        kBannerOrange, icons::Icon::PrinterOff, [this] { _controller->dismissPrintError(); }, this);
+        theme::kBannerPrintError, icons::Icon::PrinterOff, [this] { _controller->dismissPrintError(); },
+        this);
     _dayChangeBanner->setObjectName(QStringLiteral("dayChangeBanner"));
     _closedBanner->setObjectName(QStringLiteral("closedTodayBanner"));
     _shopErrorBanner->setObjectName(QStringLiteral("shopErrorBanner"));
@@ -159,14 +152,14 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
 
     _loadingPage = new QWidget(_body);
     auto* loading = new QVBoxLayout(_loadingPage);
-    loading->addWidget(new ProgressRing(theme::kLoadingRingSize, theme::kLoadingRingStroke, theme::kPrimary,
-                                        _loadingPage),
-                       0, Qt::AlignCenter);
+    loading->addWidget(
+        new ProgressRing(theme::kLoadingRingSize, theme::kLoadingRingStroke, theme::kPrimary, _loadingPage),
+        0, Qt::AlignCenter);
     _body->addWidget(_loadingPage);
 
     auto* emptyContent = new QWidget;
     auto* empty = new QVBoxLayout(emptyContent);
-    empty->setContentsMargins(kGap, 0, kGap, kBottomSpace);
+    empty->setContentsMargins(theme::kBodyGap, 0, theme::kBodyGap, theme::kBodyBottomSpace);
     empty->addSpacing(80);
     _emptyMessage = new CenteredMessage(icons::Icon::Inbox, {}, emptyContent);
     empty->addWidget(_emptyMessage);
@@ -177,17 +170,17 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     _cardsContent = new QWidget;
     _cardsContent->setObjectName(QStringLiteral("cardsContent"));
     auto* content = new QVBoxLayout(_cardsContent);
-    content->setContentsMargins(kGap, kGap, kGap, kBottomSpace);
+    content->setContentsMargins(theme::kBodyGap, theme::kBodyGap, theme::kBodyGap, theme::kBodyBottomSpace);
     content->setSpacing(6);
     auto* columns = new QHBoxLayout;
-    columns->setSpacing(kGap);
+    columns->setSpacing(theme::kBodyGap);
     _leftColumnWidget = new QWidget(_cardsContent);
     _rightColumnWidget = new QWidget(_cardsContent);
     _leftColumn = new QVBoxLayout(_leftColumnWidget);
     _rightColumn = new QVBoxLayout(_rightColumnWidget);
     for (QVBoxLayout* column : {_leftColumn, _rightColumn}) {
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(kGap);
+        column->setSpacing(theme::kBodyGap);
         column->addStretch();
     }
     columns->addWidget(_leftColumnWidget, 1, Qt::AlignTop);
@@ -290,8 +283,8 @@ void DashboardScreen::_rebuild() {
 void DashboardScreen::_updateTitle() {
     const auto& t = Langue::textes();
     const auto& info = _controller->shopInfo();
-    _shopName->setText(info ? info->shopName() : t.nomApplication());
-    _menuLateral->setShopName(_shopName->text());
+    _shopName->setFullText(info ? info->shopName() : t.nomApplication());
+    _menuLateral->setShopName(_shopName->fullText());
     _dateLine->setText(_controller->isToday() ? t.commandesDuJour(_displayDate(_controller->displayedDate()))
                                               : t.commandesDu(_displayDate(_controller->displayedDate())));
     const bool configured = _controller->api() != nullptr;
@@ -563,7 +556,7 @@ void DashboardScreen::_showMessage(const QString& text, bool error) {
     if (!_isShown())
         return;
     QPalette palette = _messageBar->palette();
-    palette.setColor(QPalette::Window, QColor(error ? kBannerRed : theme::kOnSurface));
+    palette.setColor(QPalette::Window, QColor(error ? theme::kMessageBarError : theme::kMessageBar));
     palette.setColor(QPalette::WindowText, QColor(theme::kWhite));
     _messageBar->setPalette(palette);
     _messageBar->setText(text);
@@ -590,7 +583,7 @@ QCoro::Task<bool> DashboardScreen::_confirm(QString title, QString text, QString
     box->setDefaultButton(yesButton);
     if (destructive) {
         QPalette red = yesButton->palette();
-        red.setColor(QPalette::ButtonText, QColor(kCloseRed));
+        red.setColor(QPalette::ButtonText, QColor(theme::kCloseToday));
         yesButton->setPalette(red);
     }
     QPointer<QAbstractButton> chosen;
@@ -625,7 +618,7 @@ QCoro::Task<> DashboardScreen::_sendReady(BrevaloOrder order) {
         const bool again = co_await _confirm(
             t.emailDejaEnvoyeTitre(),
             t.emailDejaEnvoyeTexte(order.ticket().orderReference(), order.readySentLabel()), t.renvoyer(),
-            kAlreadySentGreen, static_cast<int>(icons::Icon::MailRead), false);
+            theme::kAlreadySentIcon, static_cast<int>(icons::Icon::MailRead), false);
         if (!again || !self)
             co_return;
     }
@@ -694,7 +687,7 @@ QCoro::Task<> DashboardScreen::_setOpenToday(bool open) {
     if (!open) {
         const bool close =
             co_await _confirm(t.fermerAujourdhuiTitre(), t.fermerAujourdhuiTexte(), t.fermerPourAujourdhui(),
-                              kCloseRed, static_cast<int>(icons::Icon::Store), true);
+                              theme::kCloseToday, static_cast<int>(icons::Icon::Store), true);
         if (!close || !self)
             co_return;
     }
@@ -754,7 +747,13 @@ QCoro::Task<> DashboardScreen::_open(std::function<QWidget*()> screen) {
     QPointer<DashboardScreen> self(this);
     QWidget* opened = screen();
     stack->push(opened);
-    co_await qCoro(opened, &QObject::destroyed);
+    // QCoro resumes a signal's waiter through a queued call to the object that sent it, which is
+    // never delivered once that object is deleted: the screen's destroyed() reaches the waiter
+    // through a timer owned by this task instead.
+    QTimer relay;
+    relay.setSingleShot(true);
+    connect(opened, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+    co_await qCoro(&relay, &QTimer::timeout);
     if (self)
         co_await self->_controller->reloadSettings();
 }

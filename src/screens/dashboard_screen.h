@@ -23,6 +23,7 @@ namespace brevalo {
 class Banner;
 class CenteredMessage;
 class EcranVeille;
+class ElidedLabel;
 class MenuLateral;
 class OrderCard;
 class SansEtirement;
@@ -119,7 +120,7 @@ private:
     QTimer _inactivityTimer;
 
     QWidget* _titleBar;
-    QLabel* _shopName;
+    ElidedLabel* _shopName;
     QLabel* _dateLine;
     QToolButton* _calendar;
     QToolButton* _refresh;

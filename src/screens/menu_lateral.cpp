@@ -1,5 +1,6 @@
 #include "screens/menu_lateral.h"
 
+#include "components/elided_label.h"
 #include "components/icons.h"
 #include "l10n/traductions.h"
 #include "screens/theme.h"
@@ -131,15 +132,12 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
     QPalette white = brand->palette();
     white.setColor(QPalette::WindowText, QColor(theme::kWhite));
     brand->setPalette(white);
-    m_shopNameLabel = new QLabel(header);
+    m_shopNameLabel = new ElidedLabel(header);
     m_shopNameLabel->setObjectName(QStringLiteral("menuShopName"));
-    m_shopNameLabel->setTextFormat(Qt::PlainText);
     m_shopNameLabel->setFont(pixelFont(this, theme::kMenuShopNameSize));
     QPalette faded = m_shopNameLabel->palette();
     faded.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, theme::kMenuShopNameOpacity));
     m_shopNameLabel->setPalette(faded);
-    // Elided by hand to the panel's width; its own width must not grow the panel.
-    m_shopNameLabel->setMinimumWidth(1);
     headerLayout->addWidget(brand);
     headerLayout->addWidget(m_shopNameLabel);
     layout->addWidget(header);
@@ -196,10 +194,11 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
 }
 
 void MenuLateral::setShopName(const QString& name) {
-    if (name == m_shopName)
-        return;
-    m_shopName = name;
-    _elideShopName();
+    m_shopNameLabel->setFullText(name);
+}
+
+QString MenuLateral::shopName() const {
+    return m_shopNameLabel->fullText();
 }
 
 void MenuLateral::open() {
@@ -254,14 +253,6 @@ void MenuLateral::_retranslate() {
     m_rights->setText(t.droitsMenu());
 }
 
-void MenuLateral::_elideShopName() {
-    const int room = m_panel->width() - 2 * theme::kMenuPadding;
-    const QString elided =
-        m_shopNameLabel->fontMetrics().elidedText(m_shopName, Qt::ElideRight, qMax(0, room));
-    m_shopNameLabel->setText(elided);
-    m_shopNameLabel->setToolTip(elided == m_shopName ? QString() : m_shopName);
-}
-
 void MenuLateral::paintEvent(QPaintEvent*) {
     // The backdrop darkens as the panel comes in.
     QPainter painter(this);
@@ -277,7 +268,6 @@ void MenuLateral::mousePressEvent(QMouseEvent* event) {
 void MenuLateral::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _placePanel(m_shown);
-    _elideShopName();
 }
 
 bool MenuLateral::eventFilter(QObject* watched, QEvent* event) {

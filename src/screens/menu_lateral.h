@@ -11,6 +11,8 @@ class QVariantAnimation;
 
 namespace brevalo {
 
+class ElidedLabel;
+
 // The side menu of the dashboard: a panel that slides in from the right-hand edge over a dimmed
 // backdrop, leading to the settings, the print test and the about screen. A press on the backdrop
 // closes it. Choosing an entry closes the menu first and then runs the entry's action, so that the
@@ -29,7 +31,7 @@ public:
     MenuLateral(Actions actions, QWidget* parent);
 
     void setShopName(const QString& name);
-    QString shopName() const { return m_shopName; }
+    QString shopName() const;
 
     void open();
     // Slides the panel out; the backdrop stops taking presses at once.
@@ -54,18 +56,16 @@ private:
     // The menu's step shared by the entries: close, then run the action.
     void ouvrir(const std::function<void()>& action);
     void _retranslate();
-    void _elideShopName();
     void _placePanel(qreal shown);
 
     Actions m_actions;
     bool m_open = false;
-    QString m_shopName;
     // 0 when hidden to the right, 1 when fully in; the backdrop darkens with it.
     qreal m_shown = 0;
     QVariantAnimation* m_slide;
 
     QWidget* m_panel;
-    QLabel* m_shopNameLabel;
+    ElidedLabel* m_shopNameLabel;
     QAbstractButton* m_settings;
     QAbstractButton* m_printTest;
     QAbstractButton* m_about;
