@@ -61,6 +61,31 @@ QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
     return button;
 }
 
+// QCoro resumes a signal's waiter through a queued call to the object that sent the signal, and that
+// call is dropped when the object is deleted first: a dialog deleted on close is gone before its
+// finished() reaches the waiter, a popped screen before its destroyed() does. These waits go through
+// a timer that the waiting task owns instead.
+QCoro::Task<int> answerOf(QDialog* dialog) {
+    int answer = QDialog::Rejected;
+    QTimer relay;
+    relay.setSingleShot(true);
+    QObject::connect(dialog, &QDialog::finished, &relay, [&answer, &relay](int result) {
+        answer = result;
+        relay.start(0);
+    });
+    // A dialog destroyed without an answer (its dashboard went) answers no.
+    QObject::connect(dialog, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+    co_await qCoro(&relay, &QTimer::timeout);
+    co_return answer;
+}
+
+QCoro::Task<> closingOf(QObject* screen) {
+    QTimer relay;
+    relay.setSingleShot(true);
+    QObject::connect(screen, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+    co_await qCoro(&relay, &QTimer::timeout);
+}
+
 QPalette withText(QPalette palette, QRgb color) {
     palette.setColor(QPalette::WindowText, QColor(color));
     return palette;
@@ -586,11 +611,13 @@ QCoro::Task<bool> DashboardScreen::_confirm(QString title, QString text, QString
         red.setColor(QPalette::ButtonText, QColor(theme::kCloseToday));
         yesButton->setPalette(red);
     }
-    QPointer<QAbstractButton> chosen;
-    connect(box, &QMessageBox::buttonClicked, box, [&chosen](QAbstractButton* button) { chosen = button; });
+    // Read when the button is clicked: the box is deleted once it closes.
+    bool confirmed = false;
+    connect(box, &QMessageBox::buttonClicked, box,
+            [&confirmed, yesButton](QAbstractButton* button) { confirmed = button == yesButton; });
     box->open();
-    co_await qCoro(box.data(), &QDialog::finished);
-    co_return chosen&& chosen == yesButton;
+    co_await answerOf(box.data());
+    co_return confirmed;
 }
 
 // ---- Action handlers
@@ -731,7 +758,7 @@ QCoro::Task<> DashboardScreen::_pickDate() {
     QDate picked;
     connect(dialog, &QDialog::accepted, dialog, [&picked, calendar] { picked = calendar->selectedDate(); });
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await answerOf(dialog.data());
     if (result != QDialog::Accepted || !picked.isValid() || !self)
         co_return;
     self->_expandedByOrder.clear();
@@ -747,13 +774,7 @@ QCoro::Task<> DashboardScreen::_open(std::function<QWidget*()> screen) {
     QPointer<DashboardScreen> self(this);
     QWidget* opened = screen();
     stack->push(opened);
-    // QCoro resumes a signal's waiter through a queued call to the object that sent it, which is
-    // never delivered once that object is deleted: the screen's destroyed() reaches the waiter
-    // through a timer owned by this task instead.
-    QTimer relay;
-    relay.setSingleShot(true);
-    connect(opened, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
-    co_await qCoro(&relay, &QTimer::timeout);
+    co_await closingOf(opened);
     if (self)
         co_await self->_controller->reloadSettings();
 }
