@@ -1,5 +1,6 @@
 #include "screens/dashboard_panels.h"
 
+#include "components/progress_ring.h"
 #include "components/wrap_label.h"
 #include "l10n/traductions.h"
 #include "screens/theme.h"
@@ -12,22 +13,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace brevalo {
 namespace {
-
-constexpr QRgb kOpenGreen = 0xFF43A047;
-constexpr QRgb kClosedRed = 0xFFE53935;
-constexpr QRgb kCountGreen = 0xFF2E7D32;
-constexpr QRgb kNearBlack = 0xFF212121;
-constexpr QRgb kNoPrinterRed = 0xFFF44336;
-constexpr QRgb kWarningOrange = 0xFFE65100;
-constexpr QRgb kStatusLine = 0xFFDDDDDD;
-constexpr int kPrinterNameWidth = 170;
 
 QString colored(const QString& text, QRgb color, bool bold = false) {
     return QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
@@ -178,7 +169,7 @@ QSize OpenTodaySwitch::sizeHint() const {
 
 void OpenTodaySwitch::_retranslate() {
     const auto& t = Langue::textes();
-    const QRgb color = m_open ? kOpenGreen : kClosedRed;
+    const QRgb color = m_open ? theme::kOpenToday : theme::kClosedToday;
     m_label->setText(colored(m_open ? t.commandesOuvertes() : t.fermeAujourdhui(), color, true));
     setToolTip(t.bloquerCommandesAujourdhui());
 }
@@ -192,7 +183,7 @@ void OpenTodaySwitch::changeEvent(QEvent* event) {
 void OpenTodaySwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRgb color = m_open ? kOpenGreen : kClosedRed;
+    const QRgb color = m_open ? theme::kOpenToday : theme::kClosedToday;
     const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = qMin(20.0, pill.height() / 2);
     painter.setPen(QPen(theme::withOpacity(color, 0.5), 1));
@@ -202,7 +193,7 @@ void OpenTodaySwitch::paintEvent(QPaintEvent*) {
     const qreal w = kKnobTrackWidth * kSwitchScale;
     const qreal h = kKnobTrackHeight * kSwitchScale;
     const QRectF track(8, (height() - h) / 2, w, h);
-    QColor trackColor(m_open ? kOpenGreen : kClosedRed);
+    QColor trackColor(m_open ? theme::kOpenToday : theme::kClosedToday);
     if (!isEnabled())
         trackColor.setAlphaF(0.5f);
     painter.setPen(Qt::NoPen);
@@ -248,6 +239,8 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     m_printerIcon = iconLabel(m_printer);
     m_printerName = new QLabel(m_printer);
     m_printerName->setObjectName(QStringLiteral("statusPrinterName"));
+    // A printer's name is the user's text, never markup.
+    m_printerName->setTextFormat(Qt::PlainText);
     m_printerName->setFont(pixelFont(this, 13));
     printer->addWidget(m_printerIcon);
     printer->addWidget(m_printerName);
@@ -259,10 +252,8 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     countdown->setSpacing(4);
     m_clock = iconLabel(m_countdown);
     setIcon(m_clock, icons::Icon::Clock, 16, theme::kGrey);
-    m_ring = new QProgressBar(m_countdown);
-    m_ring->setRange(0, 0);
-    m_ring->setTextVisible(false);
-    m_ring->setFixedSize(theme::kProgressRingSize * 2, theme::kProgressRingSize / 2);
+    m_ring =
+        new ProgressRing(theme::kProgressRingSize, theme::kProgressRingStroke, theme::kPrimary, m_countdown);
     m_countdownText = new QLabel(m_countdown);
     m_countdownText->setObjectName(QStringLiteral("statusCountdown"));
     QFont figures = pixelFont(this, 13);
@@ -280,7 +271,7 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     autoPrintOff->setContentsMargins(0, 0, 0, 0);
     autoPrintOff->setSpacing(4);
     auto* pause = iconLabel(m_autoPrintOff);
-    setIcon(pause, icons::Icon::Pause, 16, kWarningOrange);
+    setIcon(pause, icons::Icon::Pause, 16, theme::kAutoPrintOff);
     m_autoPrintOffText = new QLabel(m_autoPrintOff);
     m_autoPrintOffText->setFont(pixelFont(this, 12));
     autoPrintOff->addWidget(pause);
@@ -307,35 +298,37 @@ void StatusBar::rebuild() {
     }
 
     m_counters->setVisible(configured);
-    m_countersText->setText(colored(t.aImprimer() + QStringLiteral(" : "), theme::kSubTextGrey) +
-                            colored(QString::number(m_controller.toPrintCount()), kCountGreen, true) +
-                            QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") +
-                            colored(t.imprimees() + QStringLiteral(" : "), theme::kSubTextGrey) +
-                            colored(QString::number(m_controller.printedCount()), kNearBlack, true));
+    m_countersText->setText(
+        colored(t.aImprimer() + QStringLiteral(" : "), theme::kSubTextGrey) +
+        colored(QString::number(m_controller.toPrintCount()), theme::kToPrintCount, true) +
+        QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") +
+        colored(t.imprimees() + QStringLiteral(" : "), theme::kSubTextGrey) +
+        colored(QString::number(m_controller.printedCount()), theme::kNearBlack, true));
 
     const auto& printer = m_controller.printerConfig();
     QString name;
     QRgb color;
     if (!printer) {
-        setIcon(m_printerIcon, icons::Icon::PrinterOff, 18, kNoPrinterRed);
+        setIcon(m_printerIcon, icons::Icon::PrinterOff, 18, theme::kNoPrinter);
         name = t.aucuneImprimanteCourt();
-        color = kNoPrinterRed;
+        color = theme::kNoPrinter;
     } else {
-        color = m_controller.printError() ? kWarningOrange : kCountGreen;
+        color = m_controller.printError() ? theme::kPrinterWarning : theme::kPrinterHealthy;
         setIcon(m_printerIcon, icons::Icon::Printer, 18, color);
         name = printer->name();
     }
-    const QString elided = m_printerName->fontMetrics().elidedText(name, Qt::ElideRight, kPrinterNameWidth);
+    const QString elided =
+        m_printerName->fontMetrics().elidedText(name, Qt::ElideRight, theme::kPrinterNameMaxWidth);
     m_printerName->setText(elided);
     m_printerName->setToolTip(elided == name ? QString() : name);
-    m_printerName->setMaximumWidth(kPrinterNameWidth);
+    m_printerName->setMaximumWidth(theme::kPrinterNameMaxWidth);
 
     m_countdown->setVisible(configured);
     m_clock->setVisible(!m_controller.loading());
     m_ring->setVisible(m_controller.loading());
 
     m_autoPrintOff->setVisible(!m_controller.autoPrintEnabled());
-    m_autoPrintOffText->setText(colored(t.impressionAutoDesactivee(), kWarningOrange));
+    m_autoPrintOffText->setText(colored(t.impressionAutoDesactivee(), theme::kAutoPrintOff));
     updateGeometry();
 }
 
@@ -350,8 +343,8 @@ QString StatusBar::countdownText() const {
 
 void StatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(theme::kWhite));
-    painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(kStatusLine));
+    painter.fillRect(rect(), QColor(theme::kStatusBarBackground));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(theme::kStatusBarLine));
 }
 
 void StatusBar::changeEvent(QEvent* event) {
@@ -464,8 +457,8 @@ void TotalFooter::setCount(qsizetype count) {
 void TotalFooter::_retranslate() {
     const auto& t = Langue::textes();
     setText(colored(t.totalPrefixe(), theme::kSubTextGrey) +
-            colored(QString::number(m_count), kNearBlack, true) +
-            colored(t.totalSuffixe(m_count), kNearBlack));
+            colored(QString::number(m_count), theme::kNearBlack, true) +
+            colored(t.totalSuffixe(m_count), theme::kNearBlack));
 }
 
 void TotalFooter::changeEvent(QEvent* event) {

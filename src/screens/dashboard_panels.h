@@ -11,11 +11,11 @@
 
 class QLabel;
 class QPushButton;
-class QProgressBar;
 
 namespace brevalo {
 
 class OrdersController;
+class ProgressRing;
 class WrapLabel;
 
 // Lays its items side by side and starts a new line when the width runs out; each line's items are
@@ -101,7 +101,7 @@ private:
     QLabel* m_printerName;
     QWidget* m_countdown;
     QLabel* m_clock;
-    QProgressBar* m_ring;
+    ProgressRing* m_ring;
     QLabel* m_countdownText;
     QWidget* m_autoPrintOff;
     QLabel* m_autoPrintOffText;
@@ -118,6 +118,8 @@ public:
     Banner(QRgb color, icons::Icon icon, std::function<void()> action, QWidget* parent = nullptr);
     void setTexts(const QString& message, const QString& button);
     QString message() const;
+    QRgb color() const { return m_color; }
+    QPushButton* button() const { return m_button; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,10 +2,14 @@
 
 #include "components/defilement.h"
 #include "components/ecran_veille.h"
+#include "components/elided_label.h"
 #include "components/icons.h"
+#include "components/progress_ring.h"
+#include "components/pull_to_refresh.h"
 #include "components/screen_stack.h"
 #include "l10n/traductions.h"
 #include "screens/dashboard_panels.h"
+#include "screens/menu_lateral.h"
 #include "screens/order_card.h"
 #include "screens/theme.h"
 #include "services/display_date.h"
@@ -27,7 +31,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -37,14 +40,6 @@
 namespace brevalo {
 namespace {
 
-constexpr QRgb kBannerBlue = 0xFF1565C0;
-constexpr QRgb kBannerRed = 0xFFC62828;
-constexpr QRgb kBannerBlueGrey = 0xFF455A64;
-constexpr QRgb kBannerOrange = 0xFFE65100;
-constexpr QRgb kAlreadySentGreen = 0xFF388E3C;
-constexpr QRgb kCloseRed = 0xFFC62828;
-constexpr int kGap = 10;
-constexpr int kBottomSpace = 120;
 constexpr auto kMessageDuration = std::chrono::milliseconds(4000);
 
 // The title bar paints the brand blue under its labels and buttons.
@@ -53,7 +48,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kPrimary)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kTitleBar)); }
 };
 
 QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
@@ -64,6 +59,31 @@ QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+// QCoro resumes a signal's waiter through a queued call to the object that sent the signal, and that
+// call is dropped when the object is deleted first: a dialog deleted on close is gone before its
+// finished() reaches the waiter, a popped screen before its destroyed() does. These waits go through
+// a timer that the waiting task owns instead.
+QCoro::Task<int> answerOf(QDialog* dialog) {
+    int answer = QDialog::Rejected;
+    QTimer relay;
+    relay.setSingleShot(true);
+    QObject::connect(dialog, &QDialog::finished, &relay, [&answer, &relay](int result) {
+        answer = result;
+        relay.start(0);
+    });
+    // A dialog destroyed without an answer (its dashboard went) answers no.
+    QObject::connect(dialog, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+    co_await qCoro(&relay, &QTimer::timeout);
+    co_return answer;
+}
+
+QCoro::Task<> closingOf(QObject* screen) {
+    QTimer relay;
+    relay.setSingleShot(true);
+    QObject::connect(screen, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+    co_await qCoro(&relay, &QTimer::timeout);
 }
 
 QPalette withText(QPalette palette, QRgb color) {
@@ -91,7 +111,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     title->setContentsMargins(16, 8, 8, 8);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    _shopName = new QLabel(_titleBar);
+    _shopName = new ElidedLabel(_titleBar);
     _shopName->setObjectName(QStringLiteral("titleShopName"));
     QFont nameFont = font();
     nameFont.setPixelSize(18);
@@ -104,7 +124,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     dateFont.setPixelSize(13);
     _dateLine->setFont(dateFont);
     QPalette light = _dateLine->palette();
-    light.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, 0.8));
+    light.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, theme::kTitleDateOpacity));
     _dateLine->setPalette(light);
     names->addWidget(_shopName);
     names->addWidget(_dateLine);
@@ -112,6 +132,9 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     _calendar = titleButton(_titleBar, icons::Icon::Calendar);
     _refresh = titleButton(_titleBar, icons::Icon::Refresh);
     _menu = titleButton(_titleBar, icons::Icon::Menu);
+    _calendar->setObjectName(QStringLiteral("calendarButton"));
+    _refresh->setObjectName(QStringLiteral("refreshButton"));
+    _menu->setObjectName(QStringLiteral("menuButton"));
     title->addWidget(_calendar);
     title->addWidget(_refresh);
     title->addWidget(_menu);
@@ -124,15 +147,21 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
         *_controller, [this](bool open) { _setOpenToday(open); }, this);
     layout->addWidget(_statusBar);
     _dayChangeBanner = new Banner(
-        kBannerBlue, icons::Icon::Today, [this] { _controller->dismissDayChange(); }, this);
+        theme::kBannerDayChange, icons::Icon::Today, [this] { _controller->dismissDayChange(); }, this);
     _closedBanner = new Banner(
-        kBannerRed, icons::Icon::Block, [this] { _setOpenToday(true); }, this);
+        theme::kBannerClosedToday, icons::Icon::Block, [this] { _setOpenToday(true); }, this);
     _shopErrorBanner = new Banner(
-        kBannerRed, icons::Icon::CloudOff, [this] { _controller->refresh(); }, this);
+        theme::kBannerShopError, icons::Icon::CloudOff, [this] { _controller->refresh(); }, this);
     _noPrinterBanner = new Banner(
-        kBannerBlueGrey, icons::Icon::PrinterOff, [this] { _open(_screens.printerWizard); }, this);
+        theme::kBannerNoPrinter, icons::Icon::PrinterOff, [this] { _open(_screens.printerWizard); }, this);
     _printErrorBanner = new Banner(
-        kBannerOrange, icons::Icon::PrinterOff, [this] { _controller->dismissPrintError(); }, this);
+        theme::kBannerPrintError, icons::Icon::PrinterOff, [this] { _controller->dismissPrintError(); },
+        this);
+    _dayChangeBanner->setObjectName(QStringLiteral("dayChangeBanner"));
+    _closedBanner->setObjectName(QStringLiteral("closedTodayBanner"));
+    _shopErrorBanner->setObjectName(QStringLiteral("shopErrorBanner"));
+    _noPrinterBanner->setObjectName(QStringLiteral("noPrinterBanner"));
+    _printErrorBanner->setObjectName(QStringLiteral("printErrorBanner"));
     for (Banner* banner :
          {_dayChangeBanner, _closedBanner, _shopErrorBanner, _noPrinterBanner, _printErrorBanner}) {
         banner->setVisible(false);
@@ -141,22 +170,21 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
 
     // Body
     _body = new QStackedWidget(this);
+    _body->setObjectName(QStringLiteral("body"));
     _notConfigured = new CenteredMessage(
         icons::Icon::Store, [this] { _open(_screens.settings); }, _body);
     _body->addWidget(_notConfigured);
 
     _loadingPage = new QWidget(_body);
     auto* loading = new QVBoxLayout(_loadingPage);
-    auto* spinner = new QProgressBar(_loadingPage);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loading->addWidget(spinner, 0, Qt::AlignCenter);
+    loading->addWidget(
+        new ProgressRing(theme::kLoadingRingSize, theme::kLoadingRingStroke, theme::kPrimary, _loadingPage),
+        0, Qt::AlignCenter);
     _body->addWidget(_loadingPage);
 
     auto* emptyContent = new QWidget;
     auto* empty = new QVBoxLayout(emptyContent);
-    empty->setContentsMargins(kGap, 0, kGap, kBottomSpace);
+    empty->setContentsMargins(theme::kBodyGap, 0, theme::kBodyGap, theme::kBodyBottomSpace);
     empty->addSpacing(80);
     _emptyMessage = new CenteredMessage(icons::Icon::Inbox, {}, emptyContent);
     empty->addWidget(_emptyMessage);
@@ -167,17 +195,17 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     _cardsContent = new QWidget;
     _cardsContent->setObjectName(QStringLiteral("cardsContent"));
     auto* content = new QVBoxLayout(_cardsContent);
-    content->setContentsMargins(kGap, kGap, kGap, kBottomSpace);
+    content->setContentsMargins(theme::kBodyGap, theme::kBodyGap, theme::kBodyGap, theme::kBodyBottomSpace);
     content->setSpacing(6);
     auto* columns = new QHBoxLayout;
-    columns->setSpacing(kGap);
+    columns->setSpacing(theme::kBodyGap);
     _leftColumnWidget = new QWidget(_cardsContent);
     _rightColumnWidget = new QWidget(_cardsContent);
     _leftColumn = new QVBoxLayout(_leftColumnWidget);
     _rightColumn = new QVBoxLayout(_rightColumnWidget);
     for (QVBoxLayout* column : {_leftColumn, _rightColumn}) {
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(kGap);
+        column->setSpacing(theme::kBodyGap);
         column->addStretch();
     }
     columns->addWidget(_leftColumnWidget, 1, Qt::AlignTop);
@@ -188,7 +216,20 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     content->addStretch();
     _cardsPage = new SansEtirement(_cardsContent, _body);
     _body->addWidget(_cardsPage);
+    // A list, even an empty one, is refreshed by pulling it down; the settings prompt and the
+    // loading indicator have nothing to refresh.
+    for (SansEtirement* page : {_emptyPage, _cardsPage})
+        new PullToRefresh(page, [this] { return _controller->refresh(); });
     layout->addWidget(_body, 1);
+
+    // Side menu, laid over the whole screen when open. The screens it leads to are opened like any
+    // other screen above the dashboard; one this build does not have leaves the choice with no effect
+    // beyond closing the menu.
+    _menuLateral = new MenuLateral({.onSettings = [this] { _open(_screens.settings); },
+                                    .onPrintTest = [this] { _open(_screens.printTest); },
+                                    .onAbout = [this] { _open(_screens.about); }},
+                                   this);
+    connect(_menu, &QToolButton::clicked, _menuLateral, &MenuLateral::open);
 
     // Transient message bar, laid over the bottom of the screen.
     _messageBar = new QLabel(this);
@@ -267,7 +308,8 @@ void DashboardScreen::_rebuild() {
 void DashboardScreen::_updateTitle() {
     const auto& t = Langue::textes();
     const auto& info = _controller->shopInfo();
-    _shopName->setText(info ? info->shopName() : t.nomApplication());
+    _shopName->setFullText(info ? info->shopName() : t.nomApplication());
+    _menuLateral->setShopName(_shopName->fullText());
     _dateLine->setText(_controller->isToday() ? t.commandesDuJour(_displayDate(_controller->displayedDate()))
                                               : t.commandesDu(_displayDate(_controller->displayedDate())));
     const bool configured = _controller->api() != nullptr;
@@ -539,7 +581,7 @@ void DashboardScreen::_showMessage(const QString& text, bool error) {
     if (!_isShown())
         return;
     QPalette palette = _messageBar->palette();
-    palette.setColor(QPalette::Window, QColor(error ? kBannerRed : theme::kOnSurface));
+    palette.setColor(QPalette::Window, QColor(error ? theme::kMessageBarError : theme::kMessageBar));
     palette.setColor(QPalette::WindowText, QColor(theme::kWhite));
     _messageBar->setPalette(palette);
     _messageBar->setText(text);
@@ -566,14 +608,16 @@ QCoro::Task<bool> DashboardScreen::_confirm(QString title, QString text, QString
     box->setDefaultButton(yesButton);
     if (destructive) {
         QPalette red = yesButton->palette();
-        red.setColor(QPalette::ButtonText, QColor(kCloseRed));
+        red.setColor(QPalette::ButtonText, QColor(theme::kCloseToday));
         yesButton->setPalette(red);
     }
-    QPointer<QAbstractButton> chosen;
-    connect(box, &QMessageBox::buttonClicked, box, [&chosen](QAbstractButton* button) { chosen = button; });
+    // Read when the button is clicked: the box is deleted once it closes.
+    bool confirmed = false;
+    connect(box, &QMessageBox::buttonClicked, box,
+            [&confirmed, yesButton](QAbstractButton* button) { confirmed = button == yesButton; });
     box->open();
-    co_await qCoro(box.data(), &QDialog::finished);
-    co_return chosen&& chosen == yesButton;
+    co_await answerOf(box.data());
+    co_return confirmed;
 }
 
 // ---- Action handlers
@@ -601,7 +645,7 @@ QCoro::Task<> DashboardScreen::_sendReady(BrevaloOrder order) {
         const bool again = co_await _confirm(
             t.emailDejaEnvoyeTitre(),
             t.emailDejaEnvoyeTexte(order.ticket().orderReference(), order.readySentLabel()), t.renvoyer(),
-            kAlreadySentGreen, static_cast<int>(icons::Icon::MailRead), false);
+            theme::kAlreadySentIcon, static_cast<int>(icons::Icon::MailRead), false);
         if (!again || !self)
             co_return;
     }
@@ -670,7 +714,7 @@ QCoro::Task<> DashboardScreen::_setOpenToday(bool open) {
     if (!open) {
         const bool close =
             co_await _confirm(t.fermerAujourdhuiTitre(), t.fermerAujourdhuiTexte(), t.fermerPourAujourdhui(),
-                              kCloseRed, static_cast<int>(icons::Icon::Store), true);
+                              theme::kCloseToday, static_cast<int>(icons::Icon::Store), true);
         if (!close || !self)
             co_return;
     }
@@ -714,7 +758,7 @@ QCoro::Task<> DashboardScreen::_pickDate() {
     QDate picked;
     connect(dialog, &QDialog::accepted, dialog, [&picked, calendar] { picked = calendar->selectedDate(); });
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await answerOf(dialog.data());
     if (result != QDialog::Accepted || !picked.isValid() || !self)
         co_return;
     self->_expandedByOrder.clear();
@@ -730,7 +774,7 @@ QCoro::Task<> DashboardScreen::_open(std::function<QWidget*()> screen) {
     QPointer<DashboardScreen> self(this);
     QWidget* opened = screen();
     stack->push(opened);
-    co_await qCoro(opened, &QObject::destroyed);
+    co_await closingOf(opened);
     if (self)
         co_await self->_controller->reloadSettings();
 }

@@ -23,7 +23,10 @@ namespace brevalo {
 class Banner;
 class CenteredMessage;
 class EcranVeille;
+class ElidedLabel;
+class MenuLateral;
 class OrderCard;
+class SansEtirement;
 class StatusBar;
 class TotalFooter;
 
@@ -64,6 +67,9 @@ public:
     bool screensaverShown() const { return _screensaverShown; }
     bool twoColumns() const { return _twoColumns; }
     OrderCard* cardFor(qint64 id) const { return _cards.value(id); }
+    MenuLateral* menuLateral() const { return _menuLateral; }
+    // The scrolling area of the cards.
+    SansEtirement* cardsArea() const { return _cardsPage; }
     // The cards of each column, top to bottom; the right one is empty in the single list.
     QList<OrderCard*> leftColumn() const;
     QList<OrderCard*> rightColumn() const;
@@ -114,7 +120,7 @@ private:
     QTimer _inactivityTimer;
 
     QWidget* _titleBar;
-    QLabel* _shopName;
+    ElidedLabel* _shopName;
     QLabel* _dateLine;
     QToolButton* _calendar;
     QToolButton* _refresh;
@@ -128,15 +134,16 @@ private:
     QStackedWidget* _body;
     CenteredMessage* _notConfigured;
     QWidget* _loadingPage;
-    QWidget* _emptyPage;
+    SansEtirement* _emptyPage;
     CenteredMessage* _emptyMessage;
-    QWidget* _cardsPage;
+    SansEtirement* _cardsPage;
     QWidget* _cardsContent;
     QWidget* _leftColumnWidget;
     QWidget* _rightColumnWidget;
     QVBoxLayout* _leftColumn;
     QVBoxLayout* _rightColumn;
     TotalFooter* _total;
+    MenuLateral* _menuLateral;
     QLabel* _messageBar;
     QTimer _messageTimer;
     QPointer<EcranVeille> _veille;

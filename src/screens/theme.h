@@ -108,6 +108,66 @@ inline constexpr double kVeilleReadyRatio = 0.08;
 inline constexpr double kVeilleReadyLetterSpacing = 1.2;
 inline constexpr double kVeilleReadyOpacity = 0.92;
 
+// Dashboard: title bar, banners, transient messages and the body around the cards.
+inline constexpr QRgb kTitleBar = kPrimary;
+inline constexpr double kTitleDateOpacity = 0.8;
+inline constexpr QRgb kBannerDayChange = 0xFF1565C0;
+inline constexpr QRgb kBannerClosedToday = 0xFFC62828;
+inline constexpr QRgb kBannerShopError = 0xFFC62828;
+inline constexpr QRgb kBannerNoPrinter = 0xFF455A64;
+inline constexpr QRgb kBannerPrintError = 0xFFE65100;
+// The already-sent question's icon and the closing question's icon and confirming button.
+inline constexpr QRgb kAlreadySentIcon = 0xFF388E3C;
+inline constexpr QRgb kCloseToday = 0xFFC62828;
+inline constexpr QRgb kMessageBar = kOnSurface;
+inline constexpr QRgb kMessageBarError = kError;
+inline constexpr int kBodyGap = 10;
+inline constexpr int kBodyBottomSpace = 120;
+
+// Status bar: open or closed today, counters, printer health, automatic printing off.
+inline constexpr QRgb kStatusBarBackground = kWhite;
+inline constexpr QRgb kStatusBarLine = 0xFFDDDDDD;
+inline constexpr QRgb kOpenToday = 0xFF43A047;
+inline constexpr QRgb kClosedToday = 0xFFE53935;
+inline constexpr QRgb kToPrintCount = 0xFF2E7D32;
+inline constexpr QRgb kNearBlack = 0xFF212121;
+inline constexpr QRgb kPrinterHealthy = 0xFF2E7D32;
+inline constexpr QRgb kPrinterWarning = 0xFFE65100;
+inline constexpr QRgb kNoPrinter = 0xFFF44336;
+inline constexpr QRgb kAutoPrintOff = 0xFFE65100;
+inline constexpr int kPrinterNameMaxWidth = 170;
+
+// Side menu of the dashboard: a white panel under a blue header, over a darkened backdrop.
+inline constexpr QRgb kMenuHeader = kPrimary;
+inline constexpr QRgb kMenuSurface = kWhite;
+inline constexpr QRgb kMenuIcon = kSubTextGrey;
+inline constexpr double kMenuScrimOpacity = 0.54;
+inline constexpr double kMenuShopNameOpacity = 0.7;
+inline constexpr int kMenuWidth = 304;
+inline constexpr int kMenuHeaderHeight = 140;
+inline constexpr int kMenuPadding = 16;
+inline constexpr int kMenuBrandSize = 20;
+inline constexpr int kMenuShopNameSize = 13;
+inline constexpr int kMenuEntrySize = 15;
+inline constexpr int kMenuSubtitleSize = 13;
+inline constexpr int kMenuRightsSize = 11;
+inline constexpr int kMenuEntryHeight = 52;
+inline constexpr int kMenuEntryTwoLineHeight = 64;
+inline constexpr int kMenuIconSize = 24;
+inline constexpr int kMenuIconGap = 24;
+inline constexpr int kMenuLineGap = 2;
+
+// Pull-to-refresh: a ring in a white disc pulled down from the top of the list.
+inline constexpr int kPullDiscSize = 40;
+inline constexpr int kPullRingSize = 22;
+inline constexpr qreal kPullRingStroke = 2.5;
+inline constexpr double kPullRingMaxFraction = 0.8;
+inline constexpr double kPullDiscOutlineOpacity = 0.12;
+
+// The circular indicator of a body still loading.
+inline constexpr int kLoadingRingSize = 36;
+inline constexpr qreal kLoadingRingStroke = 4;
+
 // Font sizes of the texts the style sheet does not reach (painted by the widget itself).
 inline constexpr int kBaseFontSize = 14;
 

@@ -1,0 +1,285 @@
+#include "screens/menu_lateral.h"
+
+#include "components/elided_label.h"
+#include "components/icons.h"
+#include "l10n/traductions.h"
+#include "screens/theme.h"
+#include "services/langue.h"
+
+#include <optional>
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace brevalo {
+namespace {
+
+constexpr auto kSlideDuration = std::chrono::milliseconds(250);
+
+QFont pixelFont(const QWidget* widget, int size, bool bold = false) {
+    QFont font = widget->font();
+    font.setPixelSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+// One line of the menu: an icon, a title and, for some, a second line under it.
+class MenuEntry : public QAbstractButton {
+public:
+    MenuEntry(icons::Icon icon, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_icon(icon) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFont(pixelFont(this, theme::kMenuEntrySize));
+    }
+
+    void setSubtitle(const QString& subtitle) {
+        m_subtitle = subtitle;
+        updateGeometry();
+        update();
+    }
+    QString subtitle() const { return m_subtitle; }
+
+    QSize sizeHint() const override {
+        return {theme::kMenuWidth,
+                m_subtitle.isEmpty() ? theme::kMenuEntryHeight : theme::kMenuEntryTwoLineHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isDown() || underMouse())
+            painter.fillRect(rect(), theme::withOpacity(theme::kOnSurface, isDown() ? 0.12 : 0.06));
+        const int iconSize = theme::kMenuIconSize;
+        const QPixmap pixmap = icons::pixmap(m_icon, iconSize, QColor(theme::kMenuIcon), devicePixelRatioF());
+        painter.drawPixmap(QPointF(theme::kMenuPadding, (height() - iconSize) / 2.0), pixmap);
+
+        const int left = theme::kMenuPadding + iconSize + theme::kMenuIconGap;
+        const int room = width() - left - theme::kMenuPadding;
+        const QFontMetrics titleMetrics(font());
+        const QFont subtitleFont = pixelFont(this, theme::kMenuSubtitleSize);
+        const QFontMetrics subtitleMetrics(subtitleFont);
+        const int textHeight = titleMetrics.height() +
+                               (m_subtitle.isEmpty() ? 0 : theme::kMenuLineGap + subtitleMetrics.height());
+        int y = (height() - textHeight) / 2;
+        painter.setPen(QColor(theme::kOnSurface));
+        painter.setFont(font());
+        painter.drawText(QPoint(left, y + titleMetrics.ascent()),
+                         titleMetrics.elidedText(text(), Qt::ElideRight, room));
+        if (!m_subtitle.isEmpty()) {
+            y += titleMetrics.height() + theme::kMenuLineGap;
+            painter.setPen(QColor(theme::kSubTextGrey));
+            painter.setFont(subtitleFont);
+            painter.drawText(QPoint(left, y + subtitleMetrics.ascent()),
+                             subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, room));
+        }
+    }
+
+private:
+    icons::Icon m_icon;
+    QString m_subtitle;
+};
+
+// The blue band at the top of the panel.
+class MenuHeader : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kMenuHeader)); }
+};
+
+// The panel paints its own white surface: the backdrop around it is translucent.
+class MenuPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kMenuSurface)); }
+};
+
+} // namespace
+
+MenuLateral::MenuLateral(Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_actions(std::move(actions))
+    , m_slide(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("menuLateral"));
+    setAttribute(Qt::WA_NoSystemBackground);
+
+    m_panel = new MenuPanel(this);
+    m_panel->setObjectName(QStringLiteral("menuPanel"));
+    auto* layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new MenuHeader(m_panel);
+    header->setMinimumHeight(theme::kMenuHeaderHeight);
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(theme::kMenuPadding, theme::kMenuPadding, theme::kMenuPadding,
+                                     theme::kMenuPadding);
+    headerLayout->setSpacing(4);
+    headerLayout->addStretch();
+    auto* brand = new QLabel(Langue::textes().nomApplication(), header);
+    brand->setObjectName(QStringLiteral("menuBrand"));
+    brand->setFont(pixelFont(this, theme::kMenuBrandSize, true));
+    QPalette white = brand->palette();
+    white.setColor(QPalette::WindowText, QColor(theme::kWhite));
+    brand->setPalette(white);
+    m_shopNameLabel = new ElidedLabel(header);
+    m_shopNameLabel->setObjectName(QStringLiteral("menuShopName"));
+    m_shopNameLabel->setFont(pixelFont(this, theme::kMenuShopNameSize));
+    QPalette faded = m_shopNameLabel->palette();
+    faded.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, theme::kMenuShopNameOpacity));
+    m_shopNameLabel->setPalette(faded);
+    headerLayout->addWidget(brand);
+    headerLayout->addWidget(m_shopNameLabel);
+    layout->addWidget(header);
+    layout->addSpacing(8);
+
+    const auto entry = [this, layout](icons::Icon icon, const char* name,
+                                      std::function<void()> MenuLateral::Actions::*action) {
+        auto* button = new MenuEntry(icon, m_panel);
+        button->setObjectName(QLatin1StringView(name));
+        layout->addWidget(button);
+        connect(button, &QAbstractButton::clicked, this, [this, action] { ouvrir(m_actions.*action); });
+        return button;
+    };
+    m_settings = entry(icons::Icon::Settings, "menuSettings", &Actions::onSettings);
+    m_printTest = entry(icons::Icon::Printer, "menuPrintTest", &Actions::onPrintTest);
+    auto* divider = new QWidget(m_panel);
+    divider->setObjectName(QStringLiteral("menuDivider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, QColor(theme::kDividerGrey));
+    divider->setPalette(line);
+    layout->addSpacing(8);
+    layout->addWidget(divider);
+    layout->addSpacing(8);
+    m_about = entry(icons::Icon::Info, "menuAbout", &Actions::onAbout);
+    layout->addStretch(1);
+
+    m_rights = new QLabel(m_panel);
+    m_rights->setObjectName(QStringLiteral("menuRights"));
+    m_rights->setAlignment(Qt::AlignHCenter);
+    m_rights->setWordWrap(true);
+    m_rights->setMargin(theme::kMenuPadding);
+    m_rights->setFont(pixelFont(this, theme::kMenuRightsSize));
+    QPalette grey = m_rights->palette();
+    grey.setColor(QPalette::WindowText, QColor(theme::kLightGrey));
+    m_rights->setPalette(grey);
+    layout->addWidget(m_rights);
+
+    m_slide->setDuration(static_cast<int>(kSlideDuration.count()));
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { _placePanel(value.toReal()); });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        if (!m_open)
+            hide();
+    });
+
+    parent->installEventFilter(this);
+    setGeometry(parent->rect());
+    _placePanel(0);
+    _retranslate();
+    hide();
+}
+
+void MenuLateral::setShopName(const QString& name) {
+    m_shopNameLabel->setFullText(name);
+}
+
+QString MenuLateral::shopName() const {
+    return m_shopNameLabel->fullText();
+}
+
+void MenuLateral::open() {
+    if (m_open)
+        return;
+    m_open = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setGeometry(parentWidget()->rect());
+    show();
+    raise();
+    m_slide->stop();
+    m_slide->setStartValue(m_shown);
+    m_slide->setEndValue(1.0);
+    m_slide->start();
+}
+
+void MenuLateral::dismiss() {
+    if (!m_open)
+        return;
+    m_open = false;
+    // Presses go to the dashboard again while the panel slides out.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_slide->stop();
+    m_slide->setStartValue(m_shown);
+    m_slide->setEndValue(0.0);
+    m_slide->start();
+}
+
+void MenuLateral::ouvrir(const std::function<void()>& action) {
+    dismiss();
+    if (action)
+        action();
+}
+
+QString MenuLateral::aboutVersion() const {
+    return static_cast<const MenuEntry*>(m_about)->subtitle();
+}
+
+void MenuLateral::_placePanel(qreal shown) {
+    m_shown = shown;
+    const int panelWidth = qMin(theme::kMenuWidth, width());
+    m_panel->setGeometry(width() - qRound(panelWidth * shown), 0, panelWidth, height());
+    update();
+}
+
+void MenuLateral::_retranslate() {
+    const auto& t = Langue::textes();
+    m_settings->setText(t.configuration());
+    m_printTest->setText(t.testImpression());
+    m_about->setText(t.aPropos());
+    static_cast<MenuEntry*>(m_about)->setSubtitle(t.versionMenu());
+    m_rights->setText(t.droitsMenu());
+}
+
+void MenuLateral::paintEvent(QPaintEvent*) {
+    // The backdrop darkens as the panel comes in.
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::withOpacity(theme::kBlack, theme::kMenuScrimOpacity * m_shown));
+}
+
+void MenuLateral::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void MenuLateral::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _placePanel(m_shown);
+}
+
+bool MenuLateral::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuLateral::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        _retranslate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace brevalo

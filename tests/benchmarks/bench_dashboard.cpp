@@ -1,0 +1,150 @@
+// The dashboard's own share of the work with a busy day on screen (300 orders from the demo shop):
+// what it does with one controller change, and its first fill. Each figure counts the change
+// handler, the layout it asks for and one repaint of the window: what stands between the
+// controller's notification and the next frame. The refresh that brings the orders in is not timed.
+#include "orders/desk_fixture.h"
+#include "screens/dashboard_screen.h"
+#include "screens/order_card.h"
+#include "screens/theme.h"
+#include "services/langue.h"
+#include "support/task_outcome.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+namespace brevalo {
+namespace {
+
+constexpr int kOrders = 300;
+// Order whose customer changes at each step of the change benchmark.
+constexpr qint64 kChangedOrder = 150;
+
+// Processes events until the condition holds; aborts the run when it never does.
+void waitUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline{std::chrono::milliseconds(kWaitMs)};
+    while (!done()) {
+        if (deadline.hasExpired())
+            qFatal("The dashboard benchmark's desk did not settle in time");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// The demo shop with the day's 300 orders: every other one printed, each with its own customer.
+DemoShopProcess& busyShop() {
+    static DemoShopProcess shop(shopArguments());
+    static const bool started = [] {
+        if (!shop.start())
+            qFatal("The demo shop did not start");
+        QJsonArray orders;
+        for (int id = 1; id <= kOrders; ++id) {
+            const QString time = QStringLiteral("%1:%2:00")
+                                     .arg(8 + id / 30, 2, 10, QLatin1Char('0'))
+                                     .arg(id % 60, 2, 10, QLatin1Char('0'));
+            orders.append(todayOrder(
+                id, time,
+                {{"printed", id % 2},
+                 {"ticket",
+                  QJsonObject{{"customer_name", QStringLiteral("Client %1").arg(id)},
+                              {"customer_email", QStringLiteral("client%1@example.org").arg(id)}}}}));
+        }
+        shop.addOrders(orders);
+        return true;
+    }();
+    Q_UNUSED(started);
+    return shop;
+}
+
+struct Desk {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(testStart());
+    std::shared_ptr<int> sounds = std::make_shared<int>(0);
+    std::unique_ptr<DashboardScreen> dashboard;
+
+    // A dashboard shown on the busy shop whose controller has fetched the orders while holding its
+    // notifications back: the dashboard has not drawn them yet.
+    Desk() {
+        dashboard = std::make_unique<DashboardScreen>(testDependencies(clock, sounds));
+        OrdersController& controller = dashboard->controller();
+        controller.blockSignals(true);
+        dashboard->resize(1280, 800);
+        dashboard->show();
+        waitUntil([&] { return !controller.loading() && controller.orders().size() == kOrders; });
+        controller.blockSignals(false);
+    }
+
+    // What a notification costs the dashboard up to the next frame.
+    void notify() {
+        emit dashboard->controller().changed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        dashboard->repaint();
+    }
+};
+
+void prepare() {
+    static QTemporaryDir folder;
+    useTemporaryPreferences(folder);
+    writePreferences(shopPreferences(busyShop()));
+}
+
+void firstFill(benchmark::State& state) {
+    prepare();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto desk = std::make_unique<Desk>();
+        state.ResumeTiming();
+        desk->notify();
+        state.PauseTiming();
+        if (desk->dashboard->cardFor(kOrders) == nullptr)
+            state.SkipWithError("the cards were not built");
+        desk.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void oneOrderChanged(benchmark::State& state) {
+    prepare();
+    Desk desk;
+    desk.notify();
+    OrdersController& controller = desk.dashboard->controller();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.blockSignals(true);
+        busyShop().addOrders({QJsonObject{
+            {"id", kChangedOrder},
+            {"ticket", QJsonObject{{"customer_name", QStringLiteral("Client renamed %1").arg(++step)}}}}});
+        const auto refreshed = follow(controller.refresh());
+        waitUntil([&] { return refreshed->done; });
+        controller.blockSignals(false);
+        state.ResumeTiming();
+        desk.notify();
+    }
+    if (!desk.dashboard->cardFor(kChangedOrder)
+             ->order()
+             .ticket()
+             .customerName()
+             .endsWith(QString::number(step)))
+        state.SkipWithError("the changed order was not shown");
+}
+BENCHMARK(oneOrderChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+} // namespace
+} // namespace brevalo
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    brevalo::theme::apply(app);
+    brevalo::Langue::appliquer(QStringLiteral("fr"));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
