@@ -1,6 +1,7 @@
 #include "brevalo_app.h"
 
 #include "components/screen_stack.h"
+#include "screens/dashboard_screen.h"
 #include "screens/theme.h"
 #include "services/langue.h"
 
@@ -72,6 +73,24 @@ void registerPlatformFacilities(const QList<PlatformFacility>& facilities) {
                                         .arg(facility.name);
         }
     }
+}
+
+void prepareProcess() {
+    // The new-order sound needs the FFmpeg media backend (the GStreamer one stays silent without
+    // reporting why); the backend is chosen when the application object is created. A value set
+    // by hand is kept, for trying another backend.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvenor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Brevalo"));
+}
+
+std::unique_ptr<BrevaloApp> startDesk() {
+    registerPlatformFacilities(platformFacilities());
+    Langue::charger();
+    auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen; });
+    desk->show();
+    return desk;
 }
 
 BrevaloApp::BrevaloApp(SplashScreen::NextScreen home, std::chrono::milliseconds splashDuration,

@@ -28,6 +28,15 @@ QList<PlatformFacility> platformFacilities();
 // Registers each facility in turn; one that fails is logged with its name and error and skipped.
 void registerPlatformFacilities(const QList<PlatformFacility>& facilities);
 
+class BrevaloApp;
+
+// What the program sets before its application object exists: its organisation and name (which
+// place its preferences) and the media backend of the new-order sound.
+void prepareProcess();
+// What the program does once its application object exists: registers the platform facilities,
+// loads the language, and shows the window on the splash, which then hands over to the dashboard.
+std::unique_ptr<BrevaloApp> startDesk();
+
 // The application: its theme and languages, and the root window whose first screen is the splash.
 // When the current language changes, every window is asked to translate itself again in place
 // (a LanguageChange event, which each widget passes on to its children), so the whole program

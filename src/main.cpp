@@ -1,22 +1,23 @@
 #include "brevalo_app.h"
-#include "screens/dashboard_screen.h"
-#include "services/langue.h"
+#include "services/termination_signals.h"
 
 #include <QApplication>
+#include <QDebug>
 
 int main(int argc, char* argv[]) {
-    // The new-order sound needs the FFmpeg media backend (the GStreamer one stays silent without
-    // reporting why); the backend is chosen when the application object is created. A value set
-    // by hand is kept, for trying another backend.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    QApplication::setOrganizationName(QStringLiteral("Talvenor"));
-    QApplication::setApplicationName(QStringLiteral("Brevalo"));
+    brevalo::prepareProcess();
     QApplication app(argc, argv);
-    brevalo::registerPlatformFacilities(brevalo::platformFacilities());
-    brevalo::Langue::charger();
 
-    brevalo::BrevaloApp brevalo([](brevalo::ScreenStack&) { return new brevalo::DashboardScreen; });
-    brevalo.show();
+    // Stopped by its service manager or by Ctrl-C, the desk closes as when its window is closed,
+    // so the order desk is disposed of and the exit code says all went well.
+    brevalo::TerminationSignals termination;
+    QObject::connect(&termination, &brevalo::TerminationSignals::received, &app, [](int signalNumber) {
+        qInfo().noquote() << QStringLiteral("%1 received: closing the desk")
+                                 .arg(brevalo::TerminationSignals::signalName(signalNumber));
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+
+    const std::unique_ptr<brevalo::BrevaloApp> desk = brevalo::startDesk();
     return QApplication::exec();
 }

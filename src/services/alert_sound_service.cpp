@@ -1,9 +1,11 @@
 #include "services/alert_sound_service.h"
 
 #include <optional>
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <stdexcept>
@@ -77,10 +79,19 @@ QCoro::Task<> AlertSoundService::playNewOrder() {
     const QUrl sound = m_sound;
     const std::chrono::milliseconds playLimit = m_playLimit;
 
+    // Qt 6.4's FFmpeg player does not fail cleanly without an audio output: its render thread writes
+    // to a sink that never opened and brings the whole desk down (a counter computer with no
+    // speaker, a session with no sound server). The output is also taken again each time: the
+    // player keeps the device it was given, which may have gone or appeared since.
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull())
+        throw std::runtime_error("no audio output on this computer");
     QMediaPlayer& player = sharedPlayer();
     PlayWatch watch(player);
 
     player.stop();
+    if (player.audioOutput()->device() != output)
+        player.audioOutput()->setDevice(output);
     player.audioOutput()->setVolume(1.0f);
     // Setting the source it already has is ignored by the player, so a sound that failed before
     // would not be opened again, nor report its failure again: clear it first to force a fresh open.
