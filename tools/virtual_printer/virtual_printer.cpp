@@ -143,9 +143,10 @@ void VirtualPrinter::acceptConnections() {
             complainLine(QStringLiteral("connection %1: reset unread, port closed for %2 ms (chaos refuse)")
                              .arg(number)
                              .arg(kChaosRefusalMs));
+            // The port closes before the reset goes out: a sender that retries at once must meet it closed.
+            refuseForAMoment();
             socket->abort();
             socket->deleteLater();
-            refuseForAMoment();
             continue;
         }
         new PrinterConnection(number, socket, *this, mishap); // owned by this printer, as its child
