@@ -174,7 +174,7 @@ QCoro::Task<> OrdersController::reloadSettings() {
 
     // Earlier installations kept the key in the preferences.
     if (key.isEmpty())
-        key = preferences.value(QStringLiteral("securityKey")).toString();
+        key = preferences.value(SecurityKeyStore::olderPreference()).toString();
     try {
         m_api = std::make_unique<BrevaloApi>(preferences.value(QStringLiteral("baseUrl")).toString(), key,
                                              m_dependencies.shopTimeout);
