@@ -3,8 +3,8 @@
 // fast, while orders arrive and print requests are renewed. Tickets are counted from the printer's
 // own job images, never from the desk's bookkeeping.
 //
-// BREVALO_SOAK_CYCLES sets the number of chaos cycles (a longer local run), BREVALO_SOAK_SEED the
-// seed of the run's draws.
+// BREVALO_SOAK_CYCLES sets the number of chaos cycles (for a longer local run, raise
+// QTEST_FUNCTION_TIMEOUT past its 5 minutes), BREVALO_SOAK_SEED the seed of the run's draws.
 
 #include "orders/desk_fixture.h"
 #include "services/langue.h"
