@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -56,8 +57,9 @@ constexpr double kShopChaos = 0.15;
 constexpr double kPrinterChaos = 0.15;
 // Anything that crosses to the tools; generous for a loaded machine.
 constexpr std::chrono::milliseconds kCycleLimit = 60s;
-// Resident memory may grow this much between warm-up and end before the run counts as leaking. The
-// desk's print keys and the shop's orders grow by design, by a few hundred bytes per order.
+// Resident memory may grow this much between warm-up and end before the run counts as leaking. Some
+// growth is by design: the desk keeps every print key it has seen or printed, the shop every order,
+// and this test its record of each order and ticket, a kilobyte or two per order in all.
 constexpr qint64 kMemoryGrowthLimitKiB = 64 * 1024;
 
 const QString kShopName = QStringLiteral("Boulangerie du Marché");
@@ -233,6 +235,8 @@ void DeskSoakTest::initTestCase() {
 }
 
 Memory DeskSoakTest::memory() const {
+    // Freed memory the allocator still holds would hide whether anything is retained.
+    malloc_trim(0);
     return {residentKiB(QCoreApplication::applicationPid()), residentKiB(m_shop->processId()),
             residentKiB(m_printer->processId())};
 }
@@ -437,7 +441,8 @@ void DeskSoakTest::deskRidesOutChaosWithoutDuplicateOrLostTickets() {
     }
     const Memory atEnd = memory();
     const QJsonObject shopChaos = m_shop->control("GET", QStringLiteral("/_demo/chaos")).toObject();
-    const QString printerChaos = m_printer->command(QStringLiteral("chaos"));
+    // The report begins with the share in force, 0 by now.
+    const QString printerChaos = m_printer->command(QStringLiteral("chaos")).section(u' ', 2);
     const bool toolsAlive = m_shop->running() && m_printer->running();
 
     QStringList shopFaults;
