@@ -552,6 +552,13 @@ QCoro::Task<> OrdersController::_retryPendingMarks(QList<BrevaloOrder> todays) {
             _pendingMarks.removeAll(id);
             continue;
         }
+        // The shop asked for the ticket again since it was printed here (a new print key): the mark
+        // belonged to the earlier ticket, and sent now it would tell the shop that the new request
+        // was printed before its ticket is. The new request is printed and marked on its own.
+        if (!_recentPrints.contains(_marque(*order))) {
+            _pendingMarks.removeAll(id);
+            continue;
+        }
         if (!m_api)
             co_return;
         try {
