@@ -204,6 +204,16 @@ QJsonValue readReply(QNetworkReply& reply, const QString& key) {
     const std::optional<QJsonValue> value = parseJsonValue(QString::fromUtf8(reply.readAll()));
     if (!value)
         throw BrevaloApiException(textes.reponseNonJson());
+    // The module's own error text is shown as it is: a module that echoes the request (its URL, its
+    // parameters) must not bring the key onto the screen with it.
+    if (value->isObject()) {
+        QJsonObject object = value->toObject();
+        const QJsonValue moduleError = object.value(QStringLiteral("error"));
+        if (moduleError.isString()) {
+            object.insert(QStringLiteral("error"), redactKey(moduleError.toString(), key));
+            return object;
+        }
+    }
     return *value;
 }
 

@@ -174,7 +174,7 @@ QCoro::Task<> OrdersController::reloadSettings() {
 
     // Earlier installations kept the key in the preferences.
     if (key.isEmpty())
-        key = preferences.value(QStringLiteral("securityKey")).toString();
+        key = preferences.value(SecurityKeyStore::olderPreference()).toString();
     try {
         m_api = std::make_unique<BrevaloApi>(preferences.value(QStringLiteral("baseUrl")).toString(), key,
                                              m_dependencies.shopTimeout);
@@ -549,6 +549,13 @@ QCoro::Task<> OrdersController::_retryPendingMarks(QList<BrevaloOrder> todays) {
         const auto order = std::find_if(todays.cbegin(), todays.cend(),
                                         [id](const BrevaloOrder& candidate) { return candidate.id() == id; });
         if (order == todays.cend() || order->printed()) {
+            _pendingMarks.removeAll(id);
+            continue;
+        }
+        // The shop asked for the ticket again since it was printed here (a new print key): the mark
+        // belonged to the earlier ticket, and sent now it would tell the shop that the new request
+        // was printed before its ticket is. The new request is printed and marked on its own.
+        if (!_recentPrints.contains(_marque(*order))) {
             _pendingMarks.removeAll(id);
             continue;
         }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QLoggingCategory>
+#include <QSettings>
 #include <qt6keychain/keychain.h>
 #include <stdexcept>
 
@@ -100,6 +101,14 @@ QCoro::Task<> SecurityKeyStore::write(QString key, std::chrono::milliseconds lim
     if (end->error == QKeychain::NoError || (key.isEmpty() && end->error == QKeychain::EntryNotFound))
         co_return;
     throw std::runtime_error(end->errorString.toStdString());
+}
+
+QCoro::Task<> SecurityKeyStore::save(QString key, QSettings& preferences, std::chrono::milliseconds limit) {
+    co_await write(std::move(key), limit);
+    // Only once the store holds the key: removing the older copy first would lose the key when the
+    // store refuses it.
+    preferences.remove(olderPreference());
+    preferences.sync();
 }
 
 } // namespace brevalo

@@ -4,6 +4,8 @@
 #include <QCoroTask>
 #include <QString>
 
+class QSettings;
+
 namespace brevalo {
 
 // The shop module's security key in the platform's credential store (the Secret Service on Linux,
@@ -25,6 +27,14 @@ public:
     // Stores the key; an empty key removes the entry. Throws std::runtime_error with the store's own
     // message when it refuses or does not answer within `limit`.
     static QCoro::Task<> write(QString key, std::chrono::milliseconds limit = kDefaultLimit);
+    // Saves the key as the settings do: writes it to the store (an empty key removes it), then
+    // removes the older "securityKey" preference, so that the key never stays in the preferences
+    // file once the store holds it. When the store refuses, throws as write does and leaves the
+    // preference alone: it is then the only copy of the key.
+    static QCoro::Task<> save(QString key, QSettings& preferences,
+                              std::chrono::milliseconds limit = kDefaultLimit);
+    // The preference under which earlier installations kept the key.
+    static QString olderPreference() { return QStringLiteral("securityKey"); }
 
 private:
     SecurityKeyStore() = delete;

@@ -390,6 +390,10 @@ void ShopClientTest::failureBecomesOneMessageWithoutTheKey_data() {
         << "change_status"
         << "refuse"
         << "Commande verrouillée" << none << kShopKey << 0 << "Commande verrouillée";
+    QTest::newRow("module's error text echoing the key")
+        << "send_ready"
+        << "refuse" << QStringLiteral("Cl\u00e9 %1 (%2) inconnue").arg(kShopKey, encoded(kShopKey)) << none
+        << kShopKey << 0 << "Cl\u00e9 *** (***) inconnue";
     QTest::newRow("module refusing an order it does not have")
         << "mark_printed" << none << none << none << kShopKey << 0 << "Commande introuvable";
 }

@@ -550,6 +550,9 @@ private slots:
             << QByteArray("application/json")
             << QJsonValue(QJsonObject{{QStringLiteral("success"), false},
                                       {QStringLiteral("error"), QStringLiteral("Commande verrouillée")}});
+        QTest::newRow("dropped connection")
+            << fault("mark_printed", "drop") << QByteArray("action=mark_printed&id=1") << 0 << QByteArray()
+            << notJson;
         QTest::newRow("every action") << fault("*", "status500") << QByteArray("action=send_ready&id=1")
                                       << 500 << QByteArray("text/html") << notJson;
     }
@@ -571,6 +574,48 @@ private slots:
         QCOMPARE(answer.json(), body);
         // A faulty answer stands for a module that did nothing.
         QCOMPARE(_shop->orders(), before);
+    }
+
+    // What a run of requests met, one letter each: the same seed must give the same run.
+    QString chaosRun(int requests) {
+        QString run;
+        for (int i = 0; i < requests; ++i) {
+            const HttpAnswer answer = module("action=mark_printed&id=1");
+            run += answer.status == 500                               ? u'5'
+                   : answer.contentType.startsWith("text/html")       ? u'h'
+                   : answer.json() == QJsonObject{{"success", false}} ? u'r'
+                                                                      : u'.';
+        }
+        return run;
+    }
+
+    void chaosPlaysASeededShareOfFaultsUntilSwitchedOff() {
+        _shop->addOrders({QJsonObject()});
+        const QJsonObject chaos{
+            {"share", 0.5}, {"seed", 42}, {"modes", QJsonArray{"status500", "html", "refuse"}}};
+        QVERIFY(_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
+        const QString first = chaosRun(40);
+        QVERIFY(_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
+        const QString second = chaosRun(40);
+
+        QCOMPARE(second, first);
+        const qsizetype faulty = first.size() - first.count(u'.');
+        QVERIFY2(faulty > 5 && faulty < 35, qPrintable(first));
+        const QJsonObject played =
+            _shop->control("GET", QStringLiteral("/_demo/chaos")).toObject().value("played").toObject();
+        QCOMPARE(played.value("status500").toInt() + played.value("html").toInt() +
+                     played.value("refuse").toInt(),
+                 2 * faulty);
+
+        QVERIFY(_shop->control("POST", QStringLiteral("/_demo/chaos"), QJsonObject{{"share", 0}}).isObject());
+        QCOMPARE(chaosRun(10), QStringLiteral(".........."));
+    }
+
+    void chaosRefusesOnlyActionsThatAnswerSuccess() {
+        const QJsonObject chaos{{"share", 1}, {"modes", QJsonArray{"refuse", "wrong_shape"}}};
+        QVERIFY(_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(module("action=info").json(), QJsonValue(QJsonArray{QJsonObject{{"success", true}}}));
     }
 
     void faultOnOneActionLeavesTheOthersAlone() {

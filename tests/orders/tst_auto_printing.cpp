@@ -47,6 +47,7 @@ private slots:
     void printerWarningIsShownAndTheOrderCountsPrinted_data();
     void printerWarningIsShownAndTheOrderCountsPrinted();
     void failedMarkKeepsTheOrderPrintedAndIsSentAgainWithoutSecondTicket();
+    void pendingMarkIsNotSentForANewPrintRequest();
     void withoutPrinterOrdersAreAnnouncedButNotPrinted();
     void switchingOffMidRunFinishesTheTicketUnderWayOnly();
     void todaysOrdersArePrintedWhileAnotherDayIsShown();
@@ -306,6 +307,37 @@ void AutoPrintingTest::failedMarkKeepsTheOrderPrintedAndIsSentAgainWithoutSecond
     QCOMPARE(m_watch->printStarts, QList<qint64>{12});
     QVERIFY(m_printer->waitForJobs(1));
     QCOMPARE(m_printer->jobFiles().size(), 1);
+}
+
+void AutoPrintingTest::pendingMarkIsNotSentForANewPrintRequest() {
+    QVERIFY(m_shop->setFault({{"action", "mark_printed"}, {"mode", "refuse"}}));
+    m_shop->addOrders({todayOrder(14)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    startDesk();
+    settle();
+    QVERIFY(m_printer->waitForJobs(1));
+    QVERIFY(!storedOrder(*m_shop, 14).printed());
+
+    // The shop asks for the ticket again while the first mark is still pending; the shop would take
+    // a mark now, but the printer is off.
+    m_shop->addOrders(
+        {QJsonObject{{"id", 14}, {"printed", 0}, {"print_requested_at", "2026-03-07 10:30:00"}}});
+    QVERIFY(m_shop->setFault({{"action", "mark_printed"}, {"mode", "none"}}));
+    QVERIFY(m_printer->setFault("refuse"));
+    refreshNow();
+    settle();
+    QVERIFY(m_desk->printError());
+    // The earlier ticket's mark must not answer the new request: its ticket has not come out.
+    QVERIFY(!storedOrder(*m_shop, 14).printed());
+
+    // Printer back: the new request is printed and marked.
+    QVERIFY(m_printer->setFault("none"));
+    m_clock->advance(30s);
+    settle();
+    QVERIFY(m_printer->waitForJobs(2));
+    QCOMPARE(m_printer->jobFiles().size(), 2);
+    QVERIFY(storedOrder(*m_shop, 14).printed());
+    QVERIFY(!m_desk->printError());
 }
 
 void AutoPrintingTest::withoutPrinterOrdersAreAnnouncedButNotPrinted() {

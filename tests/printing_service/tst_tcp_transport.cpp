@@ -43,6 +43,11 @@ public:
         m_requestLength = requestLength;
         m_chunks = std::move(chunks);
     }
+    // Resets the connection, unanswered, once a request of `requestLength` bytes has arrived.
+    void dropAfter(qsizetype requestLength) {
+        m_requestLength = requestLength;
+        m_drop = true;
+    }
     const QByteArray& received() const { return m_received; }
     bool peerGone() const { return !m_peer || m_peer->state() == QAbstractSocket::UnconnectedState; }
     bool hasPeer() const { return m_peer != nullptr; }
@@ -52,7 +57,10 @@ private:
         m_received += m_peer->readAll();
         if (m_requestLength > 0 && m_received.size() >= m_requestLength) {
             m_requestLength = 0;
-            sendChunks(m_chunks);
+            if (m_drop)
+                m_peer->abort();
+            else
+                sendChunks(m_chunks);
         }
     }
 
@@ -70,6 +78,7 @@ private:
     QByteArray m_received;
     qsizetype m_requestLength = 0;
     QList<QByteArray> m_chunks;
+    bool m_drop = false;
 };
 
 // A loopback port on which nothing listens: connections to it are refused.
@@ -204,6 +213,22 @@ private slots:
         const auto reply = outcomeOf(transport.query(bytes({27, 6, 1}), 3, kNever));
 
         QCOMPARE(*reply.value, std::optional<QByteArray>(bytes({18, 18, 18})));
+        QVERIFY(outcomeOf(transport.close()).done);
+    }
+
+    void connectionDroppedBeforeTheReplyFailsTheQuery() {
+        // Nothing tells such a printer from one that reset the connection with the job unread: the
+        // job must fail, not pass as printed without a status once the time-out has run out.
+        const QByteArray request = bytes({16, 4, 1, 16, 4, 2, 16, 4, 4});
+        ScriptedPrinter printer;
+        printer.dropAfter(request.size());
+        TcpTransport transport(QStringLiteral("127.0.0.1"), printer.port());
+        QVERIFY(outcomeOf(transport.open()).done);
+
+        const auto reply = outcomeOf(transport.query(request, 3, 5s));
+
+        QVERIFY2(reply.error.has_value(), "the query passed for a printer that dropped the connection");
+        QCOMPARE(printer.received(), request);
         QVERIFY(outcomeOf(transport.close()).done);
     }
 

@@ -34,6 +34,9 @@ public:
     // "http://127.0.0.1:PORT/", once started.
     QString shopUrl() const { return _shopUrl; }
     QString key() const { return _key; }
+    // The tool's process id while it runs, else 0 (to watch its memory over a long run).
+    qint64 processId() const { return _process.processId(); }
+    bool running() const { return _process.state() == QProcess::Running; }
 
     // One request to the control interface (path such as "/_demo/orders"); blocks in a local event
     // loop. Returns the JSON reply, or an undefined value (with a warning) when the request failed.

@@ -30,6 +30,9 @@ public:
     quint16 port() const { return m_port; }
     quint16 controlPort() const { return m_controlPort; }
     QString outputPath() const { return m_output.path(); }
+    // The printer's process id while it runs, else 0 (to watch its memory over a long run).
+    qint64 processId() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
 
     // Control commands; true when the printer answered "ok".
     bool setState(const QString& state);

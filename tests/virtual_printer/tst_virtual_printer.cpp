@@ -154,6 +154,7 @@ private slots:
     void closeMidJobDropsConnectionAndKeepsWhatArrived_data();
     void closeMidJobDropsConnectionAndKeepsWhatArrived();
     void slowDrainHoldsJobBackWithoutLosingIt();
+    void chaosGivesEveryConnectionItsMishapUntilSwitchedOff();
 };
 
 void TestVirtualPrinter::printsEveryDotOfAnEncodedTicket_data() {
@@ -412,5 +413,45 @@ void TestVirtualPrinter::slowDrainHoldsJobBackWithoutLosingIt() {
     QCOMPARE(printer->command(QStringLiteral("received")).toLongLong(), job.size());
 }
 
+void TestVirtualPrinter::chaosGivesEveryConnectionItsMishapUntilSwitchedOff() {
+    const auto printer = startPrinter({QStringLiteral("--chaos"), QStringLiteral("1"),
+                                       QStringLiteral("--chaos-seed"), QStringLiteral("7")});
+    const QByteArray job = encode(QStringLiteral("escpos"), colourfulTicket(384, 4));
+    int accepted = 0;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, printer->port());
+        // A refusal played just before closes the port for a moment.
+        if (!socket.waitForConnected(kWaitMs))
+            continue;
+        ++accepted;
+        sendAll(socket, job);
+        socket.waitForReadyRead(200);
+        socket.abort();
+    }
+
+    // With a share of 1, every connection the printer took met one mishap.
+    const QStringList report = printer->command(QStringLiteral("chaos")).split(u' ');
+    int played = 0;
+    for (qsizetype i = 3; i < report.size(); i += 2)
+        played += report.at(i).toInt();
+    QCOMPARE(report.value(0), QStringLiteral("share"));
+    QCOMPARE(played, accepted);
+    QVERIFY(printer->waitForDiagnostic(QStringLiteral("(chaos")));
+
+    QCOMPARE(printer->command(QStringLiteral("chaos off")), QStringLiteral("ok"));
+    // Every later connection behaves: it prints and answers "ready".
+    for (int connection = 0; connection < 5; ++connection) {
+        QTcpSocket socket;
+        QVERIFY(connectTo(socket, *printer));
+        QVERIFY(sendAll(socket, job));
+        const std::optional<PrinterStatus> status =
+            parse(QStringLiteral("escpos"), queryStatus(socket, QStringLiteral("escpos")));
+        QVERIFY(status.has_value());
+        QVERIFY(!status->coverOpen && !status->offline);
+    }
+}
+
 QTEST_GUILESS_MAIN(TestVirtualPrinter)
+
 #include "tst_virtual_printer.moc"

@@ -117,10 +117,15 @@ bool DemoShopServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     } else {
         reply = _answerModule(parameters, delay);
     }
-    if (delay > std::chrono::milliseconds::zero())
+    if (reply.drop) {
+        // Closed once the HTTP server is done with this request: it still reads the socket after
+        // the handler returns. The responder goes unused, so nothing is written before the reset.
+        QTimer::singleShot(0, socket, [socket] { socket->abort(); });
+    } else if (delay > std::chrono::milliseconds::zero()) {
         _hold(std::move(responder), std::move(reply), delay);
-    else
+    } else {
         _send(responder, reply);
+    }
     return true;
 }
 
@@ -158,6 +163,11 @@ DemoShopServer::HttpReply DemoShopServer::_answerModule(const QMap<QString, QStr
                 refusal.insert(QStringLiteral("error"), *fault->error);
             return _json(refusal);
         }
+        case Fault::Mode::Drop: {
+            HttpReply dropped;
+            dropped.drop = true;
+            return dropped;
+        }
         }
     }
 
@@ -169,6 +179,7 @@ DemoShopServer::HttpReply DemoShopServer::_answerControl(const QHttpServerReques
     const QString path = request.url().path();
     const bool post = request.method() == QHttpServerRequest::Method::Post;
     const bool get = request.method() == QHttpServerRequest::Method::Get;
+    const bool remove = request.method() == QHttpServerRequest::Method::Delete;
     const auto error = [](const QString& text, int status) {
         return _json(QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("error"), text}},
                      status);
@@ -218,7 +229,23 @@ DemoShopServer::HttpReply DemoShopServer::_answerControl(const QHttpServerReques
             return error(*refused, 400);
         return _json(QJsonObject{{QStringLiteral("success"), true}});
     }
+    if (path == QLatin1String("/_demo/chaos")) {
+        if (get)
+            return _json(_faults.chaosReport());
+        if (!post)
+            return methodRefused();
+        if (!body.isObject())
+            return error(QStringLiteral("body must be a chaos object"), 400);
+        if (const std::optional<QString> refused = _faults.setChaos(body.object()))
+            return error(*refused, 400);
+        return _json(_faults.chaosReport());
+    }
     if (path == QLatin1String("/_demo/requests")) {
+        // A long run forgets them now and then, so that the record does not grow without end.
+        if (remove) {
+            _requests = QJsonArray();
+            return _json(QJsonObject{{QStringLiteral("success"), true}});
+        }
         if (!get)
             return methodRefused();
         return _json(_requests);

@@ -33,6 +33,9 @@ public:
     // Starts listening; returns the port, or 0 when the address or port cannot be taken.
     quint16 start(const QHostAddress& address, quint16 port);
 
+    // Sets the chaos mode as POST /_demo/chaos does; an error text when the setting is unusable.
+    std::optional<QString> setChaos(const QJsonObject& setting) { return _faults.setChaos(setting); }
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -42,6 +45,8 @@ private:
         int status = 200;
         QByteArray contentType;
         QByteArray body;
+        // No answer at all: the connection is closed instead.
+        bool drop = false;
     };
 
     // A reply held back by a "delay" fault, with the connection it has to go out on.

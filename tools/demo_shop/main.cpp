@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <stdexcept>
@@ -71,7 +72,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption todayOption(QStringLiteral("today"),
                                          QStringLiteral("The shop's date (default: this computer's date)."),
                                          QStringLiteral("YYYY-MM-DD"));
-    parser.addOptions({listenOption, portOption, keyOption, scenarioOption, todayOption});
+    const QCommandLineOption chaosOption(
+        QStringLiteral("chaos"),
+        QStringLiteral("Share of module requests that misbehave at random (0 to 1)."),
+        QStringLiteral("SHARE"));
+    const QCommandLineOption chaosSeedOption(QStringLiteral("chaos-seed"),
+                                             QStringLiteral("Seed of the chaos mode's random draws."),
+                                             QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions(
+        {listenOption, portOption, keyOption, scenarioOption, todayOption, chaosOption, chaosSeedOption});
     if (!parser.parse(QCoreApplication::arguments()))
         usageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -95,6 +104,22 @@ int main(int argc, char* argv[]) {
                        QStringLiteral("--today: not a date YYYY-MM-DD: %1").arg(parser.value(todayOption)));
     }
 
+    QJsonObject chaos;
+    if (parser.isSet(chaosOption)) {
+        bool shareValid = false;
+        const double share = parser.value(chaosOption).toDouble(&shareValid);
+        if (!shareValid || share < 0 || share > 1)
+            usageError(parser,
+                       QStringLiteral("--chaos: not a share from 0 to 1: %1").arg(parser.value(chaosOption)));
+        bool seedValid = false;
+        const uint seed = parser.value(chaosSeedOption).toUInt(&seedValid);
+        if (!seedValid)
+            usageError(
+                parser,
+                QStringLiteral("--chaos-seed: not a whole number: %1").arg(parser.value(chaosSeedOption)));
+        chaos = QJsonObject{{QStringLiteral("share"), share}, {QStringLiteral("seed"), qint64(seed)}};
+    }
+
     brevalo::DemoShop shop(today);
     if (parser.isSet(scenarioOption)) {
         try {
@@ -106,6 +131,10 @@ int main(int argc, char* argv[]) {
     }
 
     brevalo::DemoShopServer server(shop, parser.value(keyOption));
+    if (!chaos.isEmpty()) {
+        if (const std::optional<QString> refused = server.setChaos(chaos))
+            usageError(parser, QStringLiteral("--chaos: %1").arg(*refused));
+    }
     const quint16 listening = server.start(address, quint16(port));
     if (listening == 0) {
         std::fprintf(stderr, "brevalo-demo-shop: cannot listen on %s port %u\n",

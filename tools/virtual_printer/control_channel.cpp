@@ -45,6 +45,14 @@ void ControlChannel::readCommands(QTcpSocket* socket) {
     }
 }
 
+QString ControlChannel::chaosReport() const {
+    QString report = QStringLiteral("share %1").arg(m_printer.chaosShare());
+    for (const QString& kind : {QStringLiteral("refuse"), QStringLiteral("close-mid-job"),
+                                QStringLiteral("silent-status"), QStringLiteral("cover-open")})
+        report += QStringLiteral(" %1 %2").arg(kind).arg(m_printer.chaosPlayed().value(kind));
+    return report;
+}
+
 QString ControlChannel::execute(const QString& line) {
     const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
     const QString command = words.value(0);
@@ -77,20 +85,38 @@ QString ControlChannel::execute(const QString& line) {
         m_printer.setDrainRate(rate);
         return ok;
     }
+    if (command == u"chaos" && words.size() == 1)
+        return chaosReport();
+    if (command == u"chaos" && words.size() == 2 && argument == u"off") {
+        m_printer.setChaos(0, 0);
+        return ok;
+    }
+    if (command == u"chaos" && (words.size() == 2 || words.size() == 3)) {
+        bool isShare = false;
+        const double share = argument.toDouble(&isShare);
+        if (!isShare || share < 0 || share > 1)
+            return error(QStringLiteral("chaos wants a share from 0 to 1, or off"));
+        bool isSeed = true;
+        const uint seed = words.size() == 3 ? words.at(2).toUInt(&isSeed) : 1u;
+        if (!isSeed)
+            return error(QStringLiteral("the chaos seed must be a whole number"));
+        m_printer.setChaos(share, seed);
+        return ok;
+    }
     if (command == u"jobs" && words.size() == 1)
         return QString::number(m_printer.jobCount());
     if (command == u"received" && words.size() == 1)
         return QString::number(m_printer.bytesReceived());
     if (command == u"show" && words.size() == 1)
-        return QStringLiteral("state %1 fault %2 drain-rate %3 jobs %4 received %5")
+        return QStringLiteral("state %1 fault %2 drain-rate %3 jobs %4 received %5 chaos %6")
             .arg(nameOf(m_printer.state()), nameOf(m_printer.fault()))
             .arg(m_printer.drainRate())
             .arg(m_printer.jobCount())
-            .arg(m_printer.bytesReceived());
-    return error(
-        QStringLiteral("unknown command \"%1\"; commands: state NAME, fault NAME, drain-rate N, jobs, "
-                       "received, show")
-            .arg(line));
+            .arg(m_printer.bytesReceived())
+            .arg(m_printer.chaosShare());
+    return error(QStringLiteral("unknown command \"%1\"; commands: state NAME, fault NAME, drain-rate N, "
+                                "chaos [SHARE [SEED] | off], jobs, received, show")
+                     .arg(line));
 }
 
 } // namespace brevalo

@@ -25,6 +25,7 @@ public:
     QString execute(const QString& line);
 
 private:
+    QString chaosReport() const;
     void acceptConnections();
     void readCommands(QTcpSocket* socket);
 

@@ -59,8 +59,15 @@ int main(int argc, char* argv[]) {
         QStringLiteral("control-port"),
         QStringLiteral("Port of the control channel, 0 for any free one; none if absent."),
         QStringLiteral("port"));
-    parser.addOptions(
-        {portOption, outputOption, stateOption, faultOption, drainRateOption, controlPortOption});
+    const QCommandLineOption chaosOption(
+        QStringLiteral("chaos"),
+        QStringLiteral("Share of connections (0 to 1) that misbehave at random; see README.md."),
+        QStringLiteral("share"));
+    const QCommandLineOption chaosSeedOption(QStringLiteral("chaos-seed"),
+                                             QStringLiteral("Seed of the chaos mode's random draws."),
+                                             QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({portOption, outputOption, stateOption, faultOption, drainRateOption, controlPortOption,
+                       chaosOption, chaosSeedOption});
     parser.process(application);
     if (!parser.positionalArguments().isEmpty())
         return usageError(
@@ -87,6 +94,17 @@ int main(int argc, char* argv[]) {
                                   .arg(parser.value(controlPortOption)));
     }
 
+    double chaosShare = 0;
+    if (parser.isSet(chaosOption)) {
+        bool isShare = false;
+        chaosShare = parser.value(chaosOption).toDouble(&isShare);
+        if (!isShare || chaosShare < 0 || chaosShare > 1)
+            return usageError(QStringLiteral("--chaos wants a share from 0 to 1"));
+    }
+    const uint chaosSeed = parser.value(chaosSeedOption).toUInt(&isNumber);
+    if (!isNumber)
+        return usageError(QStringLiteral("--chaos-seed wants a whole number"));
+
     const QDir output(parser.value(outputOption));
     if (!output.mkpath(QStringLiteral(".")))
         return usageError(QStringLiteral("cannot create the output folder %1").arg(output.absolutePath()));
@@ -94,6 +112,7 @@ int main(int argc, char* argv[]) {
     VirtualPrinter printer(output);
     printer.setState(*state);
     printer.setDrainRate(drainRate);
+    printer.setChaos(chaosShare, chaosSeed);
 
     ControlChannel control(printer);
     if (controlPort) {

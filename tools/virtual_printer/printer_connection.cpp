@@ -1,7 +1,6 @@
 #include "printer_connection.h"
 
 #include "console.h"
-#include "virtual_printer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,11 +19,12 @@ qint64 drainChunk(int bytesPerSecond) {
 
 } // namespace
 
-PrinterConnection::PrinterConnection(int number, QTcpSocket* socket, VirtualPrinter& printer)
+PrinterConnection::PrinterConnection(int number, QTcpSocket* socket, VirtualPrinter& printer, Mishap mishap)
     : QObject(&printer)
     , m_number(number)
     , m_socket(socket)
     , m_printer(printer)
+    , m_mishap(mishap)
     , m_decoder({
           .statusRequested = [this](StatusRequest request) { answer(request); },
           .jobEnded = [this](DecodedJob job) { m_printer.recordJob(m_number, job); },
@@ -37,13 +37,25 @@ PrinterConnection::PrinterConnection(int number, QTcpSocket* socket, VirtualPrin
     connect(m_socket, &QTcpSocket::readyRead, this, &PrinterConnection::readAvailable);
     connect(m_socket, &QTcpSocket::disconnected, this, &PrinterConnection::onDisconnected);
     connect(&m_printer, &VirtualPrinter::behaviourChanged, this, &PrinterConnection::adaptToBehaviour);
+    if (m_mishap.fault)
+        log(0, QStringLiteral("fault %1 for this connection (chaos)").arg(nameOf(*m_mishap.fault)));
+    if (m_mishap.state)
+        log(0, QStringLiteral("state %1 for this connection (chaos)").arg(nameOf(*m_mishap.state)));
     adaptToBehaviour();
+}
+
+PrinterFault PrinterConnection::fault() const {
+    return m_mishap.fault && m_printer.chaosOn() ? *m_mishap.fault : m_printer.fault();
+}
+
+PrinterState PrinterConnection::state() const {
+    return m_mishap.state && m_printer.chaosOn() ? *m_mishap.state : m_printer.state();
 }
 
 void PrinterConnection::adaptToBehaviour() {
     if (m_finished)
         return;
-    if (m_printer.fault() == PrinterFault::SlowDrain) {
+    if (fault() == PrinterFault::SlowDrain) {
         // A small read buffer makes the socket stop reading from the system, so the sender's
         // writes back up as with a printer whose input buffer is full.
         m_socket->setReadBufferSize(drainChunk(m_printer.drainRate()));
@@ -86,16 +98,16 @@ void PrinterConnection::decode(const QByteArray& bytes) {
 }
 
 void PrinterConnection::answer(StatusRequest request) {
-    if (m_printer.fault() == PrinterFault::SilentStatus) {
+    if (fault() == PrinterFault::SilentStatus) {
         log(m_decoder.offset(), QStringLiteral("status request left unanswered (fault silent-status)"));
         return;
     }
-    m_socket->write(statusReply(m_printer.state(), request));
+    m_socket->write(statusReply(state(), request));
 }
 
 // The first raster row of a job is the middle of that job.
 void PrinterConnection::onRowAdded() {
-    if (m_printer.fault() != PrinterFault::CloseMidJob || m_dropRequested)
+    if (fault() != PrinterFault::CloseMidJob || m_dropRequested)
         return;
     m_dropRequested = true;
     m_decoder.halt();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "job_decoder.h"
+#include "virtual_printer.h"
 
 #include <QObject>
 #include <QTimer>
@@ -9,17 +10,18 @@ class QTcpSocket;
 
 namespace brevalo {
 
-class VirtualPrinter;
-
 // One client of the virtual printer, from accept to close; deletes itself when the client is gone.
 class PrinterConnection : public QObject {
     Q_OBJECT
 
 public:
-    // Takes ownership of `socket`.
-    PrinterConnection(int number, QTcpSocket* socket, VirtualPrinter& printer);
+    // Takes ownership of `socket`. `mishap` is what chaos drew for this connection; it lasts while
+    // chaos stays on.
+    PrinterConnection(int number, QTcpSocket* socket, VirtualPrinter& printer, Mishap mishap = {});
 
 private:
+    PrinterFault fault() const;
+    PrinterState state() const;
     void adaptToBehaviour();
     void readAvailable();
     void drainSome();
@@ -33,6 +35,7 @@ private:
     int m_number;
     QTcpSocket* m_socket;
     VirtualPrinter& m_printer;
+    Mishap m_mishap;
     JobDecoder m_decoder;
     QTimer m_drainTimer;
     bool m_dropRequested = false;

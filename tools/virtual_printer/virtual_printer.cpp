@@ -3,12 +3,22 @@
 #include "console.h"
 #include "printer_connection.h"
 
+#include <array>
 #include <cstring>
 #include <QImage>
 #include <QSaveFile>
+#include <QTcpSocket>
 
 namespace brevalo {
 namespace {
+
+// How long a refusal played by chaos keeps the port closed: long enough for the sender's next
+// attempt to meet a closed port, short enough for a later job to get through.
+constexpr int kChaosRefusalMs = 150;
+
+enum class MishapKind { Refuse, CloseMidJob, SilentStatus, CoverOpen };
+constexpr std::array<MishapKind, 4> kMishaps{MishapKind::Refuse, MishapKind::CloseMidJob,
+                                             MishapKind::SilentStatus, MishapKind::CoverOpen};
 
 // A black-and-white image whose bits are the rows as received: 1 bits black, leftmost dot first.
 QImage imageOf(const DecodedJob& job) {
@@ -29,6 +39,12 @@ VirtualPrinter::VirtualPrinter(const QDir& output, QObject* parent)
     : QObject(parent)
     , m_output(output) {
     connect(&m_server, &QTcpServer::newConnection, this, &VirtualPrinter::acceptConnections);
+    m_refusalEnd.setSingleShot(true);
+    m_refusalEnd.setInterval(kChaosRefusalMs);
+    connect(&m_refusalEnd, &QTimer::timeout, this, [this] {
+        if (m_fault != PrinterFault::Refuse)
+            listenAgain();
+    });
 }
 
 bool VirtualPrinter::listen(quint16 port) {
@@ -48,15 +64,68 @@ bool VirtualPrinter::setFault(PrinterFault fault) {
     bool listening = true;
     if (fault == PrinterFault::Refuse) {
         m_server.close();
-    } else if (!m_server.isListening()) {
-        listening = m_server.listen(QHostAddress::LocalHost, m_port);
-        if (!listening)
-            complainLine(QStringLiteral("cannot listen again on 127.0.0.1:%1: %2")
-                             .arg(m_port)
-                             .arg(m_server.errorString()));
+    } else {
+        m_refusalEnd.stop();
+        listening = listenAgain();
     }
     emit behaviourChanged();
     return listening;
+}
+
+bool VirtualPrinter::listenAgain() {
+    if (m_server.isListening())
+        return true;
+    if (m_server.listen(QHostAddress::LocalHost, m_port))
+        return true;
+    complainLine(
+        QStringLiteral("cannot listen again on 127.0.0.1:%1: %2").arg(m_port).arg(m_server.errorString()));
+    return false;
+}
+
+void VirtualPrinter::setChaos(double share, quint32 seed) {
+    if (share <= 0) {
+        m_chaos.reset();
+        // A refusal under way ends with chaos.
+        if (m_refusalEnd.isActive()) {
+            m_refusalEnd.stop();
+            if (m_fault != PrinterFault::Refuse)
+                listenAgain();
+        }
+    } else {
+        m_chaos = Chaos{std::min(share, 1.0), std::mt19937(seed)};
+    }
+    emit behaviourChanged();
+}
+
+Mishap VirtualPrinter::drawMishap() {
+    if (!m_chaos)
+        return {};
+    // Both draws are made for every connection, so that a seed replays the same mishaps.
+    const double draw = std::uniform_real_distribution<double>(0.0, 1.0)(m_chaos->random);
+    const MishapKind kind =
+        kMishaps.at(std::uniform_int_distribution<std::size_t>(0, kMishaps.size() - 1)(m_chaos->random));
+    if (draw >= m_chaos->share)
+        return {};
+    switch (kind) {
+    case MishapKind::Refuse:
+        ++m_chaosPlayed[nameOf(PrinterFault::Refuse)];
+        return {PrinterFault::Refuse, std::nullopt};
+    case MishapKind::CloseMidJob:
+        ++m_chaosPlayed[nameOf(PrinterFault::CloseMidJob)];
+        return {PrinterFault::CloseMidJob, std::nullopt};
+    case MishapKind::SilentStatus:
+        ++m_chaosPlayed[nameOf(PrinterFault::SilentStatus)];
+        return {PrinterFault::SilentStatus, std::nullopt};
+    case MishapKind::CoverOpen:
+        ++m_chaosPlayed[nameOf(PrinterState::CoverOpen)];
+        return {std::nullopt, PrinterState::CoverOpen};
+    }
+    return {};
+}
+
+void VirtualPrinter::refuseForAMoment() {
+    m_server.close();
+    m_refusalEnd.start();
 }
 
 void VirtualPrinter::setDrainRate(int bytesPerSecond) {
@@ -65,8 +134,23 @@ void VirtualPrinter::setDrainRate(int bytesPerSecond) {
 }
 
 void VirtualPrinter::acceptConnections() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection())
-        new PrinterConnection(++m_connectionCount, socket, *this); // owned by this printer, as its child
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        const int number = ++m_connectionCount;
+        const Mishap mishap = drawMishap();
+        if (mishap.fault == PrinterFault::Refuse) {
+            // The system accepted it before the printer could refuse: it is reset unread, and the
+            // port stays closed for a moment, so that the next attempts are refused outright.
+            complainLine(QStringLiteral("connection %1: reset unread, port closed for %2 ms (chaos refuse)")
+                             .arg(number)
+                             .arg(kChaosRefusalMs));
+            // The port closes before the reset goes out: a sender that retries at once must meet it closed.
+            refuseForAMoment();
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        new PrinterConnection(number, socket, *this, mishap); // owned by this printer, as its child
+    }
 }
 
 void VirtualPrinter::recordJob(int connection, const DecodedJob& job) {

@@ -190,11 +190,26 @@ QCoro::Task<std::optional<QByteArray>> TcpTransport::query(QByteArray bytes, qsi
         received = m_replyBuffer;
         if (received.size() >= neededReplyLength(expectedLength, received))
             co_return received;
+        if (!m_socket)
+            throwNotOpen();
+        // A printer that drops the connection before answering has closed it early, like one that
+        // drops it during the job: the bytes the system took may never have been read, so the job
+        // cannot count as sent. Waiting out the time-out would report it as printed without status.
+        if (!isConnected(*m_socket)) {
+            if (!received.isEmpty())
+                co_return received;
+            qCWarning(lcPrinting).noquote()
+                << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
+                << "dropped the connection before answering the status query:" << m_socket->errorString();
+            throwSocketError(*m_socket);
+        }
         const auto remaining =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (remaining <= 0ms)
             break;
         Wakeup arrived(remaining);
+        arrived.wakeOn(m_socket.get(), &QAbstractSocket::disconnected);
+        arrived.wakeOn(m_socket.get(), &QAbstractSocket::errorOccurred);
         m_replyWaiter = [&arrived] { arrived.wake(); };
         co_await arrived.wait();
         m_replyWaiter = nullptr;
