@@ -42,6 +42,14 @@ int boundedInteger(const QSettings& preferences, const QString& key, int fallbac
     return std::clamp(ok ? stored : fallback, low, high);
 }
 
+// An error that ends its own sentence, for a message that goes on after it ("…network. Will try
+// again…" rather than "…network.. Will try again…"). An ellipsis is kept.
+QString withoutFinalFullStop(QString text) {
+    if (text.endsWith(u'.') && !text.endsWith(QStringLiteral("..")))
+        text.chop(1);
+    return text;
+}
+
 // Starts a task without waiting for it. Nothing it raises may reach the event loop: it is logged.
 QCoro::Task<> runDetached(QCoro::Task<> task, QString what) {
     try {
@@ -472,8 +480,8 @@ QCoro::Task<> OrdersController::_autoPrint(QList<BrevaloOrder> todays) {
             if (!self)
                 co_return;
             // The orders after this one wait for the next refresh, which starts again from the lowest id.
-            m_printError = Langue::textes().impressionCommandeEchouee(order.ticket().orderReference(),
-                                                                      errorMessage(std::current_exception()));
+            m_printError = Langue::textes().impressionCommandeEchouee(
+                order.ticket().orderReference(), withoutFinalFullStop(errorMessage(std::current_exception())));
             _notify();
             co_return;
         }

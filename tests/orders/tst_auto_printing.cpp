@@ -214,10 +214,12 @@ void AutoPrintingTest::failedTicketStopsTheRunAndIsTriedFirstNextTime() {
     QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"1"});
     const QString reference = storedOrder(*m_shop, 2).ticket().orderReference();
     QVERIFY(m_desk->printError());
-    const QString expected = Langue::textes().impressionCommandeEchouee(
-        reference, Langue::textes().tcpInjoignable(QStringLiteral("127.0.0.1"), m_printer->port(),
-                                                   QStringLiteral("Connection refused")));
-    QCOMPARE(*m_desk->printError(), expected);
+    // The printer's message ends a sentence inside this one: its full stop is not doubled.
+    QString cause = Langue::textes().tcpInjoignable(QStringLiteral("127.0.0.1"), m_printer->port(),
+                                                    QStringLiteral("Connection refused"));
+    QVERIFY(cause.endsWith(u'.'));
+    cause.chop(1);
+    QCOMPARE(*m_desk->printError(), Langue::textes().impressionCommandeEchouee(reference, cause));
     QVERIFY(shownOrder(*m_desk, 1)->printed());
     QVERIFY(!shownOrder(*m_desk, 2)->printed());
     QVERIFY(!shownOrder(*m_desk, 3)->printed());
