@@ -31,15 +31,6 @@ QString deskProgram() {
     return QStringLiteral(BREVALO_DESK_PATH);
 }
 
-// The shop's record of an order, as the desk reads it.
-BrevaloOrder storedOrder(DemoShopProcess& shop, qint64 id) {
-    for (const QJsonValue& order : shop.orders()) {
-        if (order.toObject().value(QLatin1String("id")).toInteger() == id)
-            return BrevaloOrder::fromJson(order);
-    }
-    return {};
-}
-
 } // namespace
 
 class DeskUnattendedTest : public QObject {
@@ -86,8 +77,8 @@ void DeskUnattendedTest::deskPrintsNewOrdersMarksThemAndStopsCleanlyOnSignal() {
                     {"balance_display", "12,50 €"}}),
     });
     QCOMPARE(stored.size(), 5);
-    const BrevaloOrder second = storedOrder(shop, 2);
-    const BrevaloOrder fifth = storedOrder(shop, 5);
+    const BrevaloOrder second = shop.order(2);
+    const BrevaloOrder fifth = shop.order(5);
     const QString shopName = shop.setShop({}).value(QLatin1String("shop_name")).toString();
 
     VirtualPrinterProcess printer;
@@ -136,7 +127,7 @@ void DeskUnattendedTest::deskPrintsNewOrdersMarksThemAndStopsCleanlyOnSignal() {
     QCOMPARE(differenceFromTicket(printer.jobFiles().at(0), second, shopName), QString());
     QCOMPARE(differenceFromTicket(printer.jobFiles().at(1), fifth, shopName), QString());
     for (const qint64 id : {2, 5})
-        QVERIFY(storedOrder(shop, id).printed());
+        QVERIFY(shop.order(id).printed());
     // The marks reached the shop with the key from the credential store, the only place it was.
     for (const QJsonValue& request : shop.requests()) {
         const QJsonObject parameters = request.toObject().value(QLatin1String("params")).toObject();

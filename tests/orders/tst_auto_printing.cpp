@@ -19,15 +19,6 @@ namespace {
 
 const QString kMarkPrinted = QStringLiteral("mark_printed");
 
-// The shop's record of an order, as the desk reads it.
-BrevaloOrder storedOrder(DemoShopProcess& shop, qint64 id) {
-    for (const QJsonValue& order : shop.orders()) {
-        if (order.toObject().value(QLatin1String("id")).toInteger() == id)
-            return BrevaloOrder::fromJson(order);
-    }
-    return {};
-}
-
 } // namespace
 
 class AutoPrintingTest : public DeskTest {
@@ -74,7 +65,7 @@ QString AutoPrintingTest::jobDifference(int job, qint64 orderId) {
     const QStringList jobs = m_printer->jobFiles();
     if (job >= jobs.size())
         return QStringLiteral("no job %1").arg(job);
-    return differenceFromTicket(jobs[job], storedOrder(*m_shop, orderId), shopName());
+    return differenceFromTicket(jobs[job], m_shop->order(orderId), shopName());
 }
 
 void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceInIdOrder() {
@@ -212,7 +203,7 @@ void AutoPrintingTest::failedTicketStopsTheRunAndIsTriedFirstNextTime() {
 
     QCOMPARE(m_watch->printStarts, (QList<qint64>{1, 2}));
     QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"1"});
-    const QString reference = storedOrder(*m_shop, 2).ticket().orderReference();
+    const QString reference = m_shop->order(2).ticket().orderReference();
     QVERIFY(m_desk->printError());
     // The printer's message ends a sentence inside this one: its full stop is not doubled.
     QString cause = Langue::textes().tcpInjoignable(QStringLiteral("127.0.0.1"), m_printer->port(),
@@ -261,7 +252,7 @@ void AutoPrintingTest::printerWarningIsShownAndTheOrderCountsPrinted() {
     QVERIFY(shownOrder(*m_desk, 11)->printed());
     QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"11"});
     if (warns) {
-        const QString reference = storedOrder(*m_shop, 11).ticket().orderReference();
+        const QString reference = m_shop->order(11).ticket().orderReference();
         QCOMPARE(m_desk->printError(), std::optional<QString>(Langue::textes().ticketEnvoyeVerifiez(
                                            reference, status.description())));
     } else {
@@ -278,7 +269,7 @@ void AutoPrintingTest::failedMarkKeepsTheOrderPrintedAndIsSentAgainWithoutSecond
     QCOMPARE(m_watch->printStarts, QList<qint64>{12});
     QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"12"});
     QVERIFY(shownOrder(*m_desk, 12)->printed());
-    QVERIFY(!storedOrder(*m_shop, 12).printed());
+    QVERIFY(!m_shop->order(12).printed());
     QVERIFY(!m_desk->printError());
 
     // Next cycle: the mark goes again, the order still shows printed, no second ticket.
@@ -299,7 +290,7 @@ void AutoPrintingTest::failedMarkKeepsTheOrderPrintedAndIsSentAgainWithoutSecond
     m_clock->advance(30s);
     settle();
     QCOMPARE(requestedIds(*m_shop, kMarkPrinted).size(), 4);
-    QVERIFY(storedOrder(*m_shop, 12).printed());
+    QVERIFY(m_shop->order(12).printed());
     QCOMPARE(m_watch->printStarts, QList<qint64>{12});
 
     // Once the shop has it, nothing is pending any more.
@@ -318,7 +309,7 @@ void AutoPrintingTest::pendingMarkIsNotSentForANewPrintRequest() {
     startDesk();
     settle();
     QVERIFY(m_printer->waitForJobs(1));
-    QVERIFY(!storedOrder(*m_shop, 14).printed());
+    QVERIFY(!m_shop->order(14).printed());
 
     // The shop asks for the ticket again while the first mark is still pending; the shop would take
     // a mark now, but the printer is off.
@@ -330,7 +321,7 @@ void AutoPrintingTest::pendingMarkIsNotSentForANewPrintRequest() {
     settle();
     QVERIFY(m_desk->printError());
     // The earlier ticket's mark must not answer the new request: its ticket has not come out.
-    QVERIFY(!storedOrder(*m_shop, 14).printed());
+    QVERIFY(!m_shop->order(14).printed());
 
     // Printer back: the new request is printed and marked.
     QVERIFY(m_printer->setFault("none"));
@@ -338,7 +329,7 @@ void AutoPrintingTest::pendingMarkIsNotSentForANewPrintRequest() {
     settle();
     QVERIFY(m_printer->waitForJobs(2));
     QCOMPARE(m_printer->jobFiles().size(), 2);
-    QVERIFY(storedOrder(*m_shop, 14).printed());
+    QVERIFY(m_shop->order(14).printed());
     QVERIFY(!m_desk->printError());
 }
 

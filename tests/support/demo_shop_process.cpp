@@ -143,4 +143,12 @@ QJsonArray DemoShopProcess::orders() {
     return control(QByteArrayLiteral("GET"), QStringLiteral("/_demo/orders")).toArray();
 }
 
+BrevaloOrder DemoShopProcess::order(qint64 id) {
+    for (const QJsonValue& stored : orders()) {
+        if (stored.toObject().value(QLatin1String("id")).toInteger() == id)
+            return BrevaloOrder::fromJson(stored);
+    }
+    return {};
+}
+
 } // namespace brevalo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/brevalo_order.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,6 +56,8 @@ public:
     QJsonArray requests();
     // Every stored order, whatever its day.
     QJsonArray orders();
+    // The stored order of that entry id as the desk reads it; an empty order when there is none.
+    BrevaloOrder order(qint64 id);
 
 private:
     QStringList _extraArguments;
