@@ -111,12 +111,31 @@ int WrapLabel::verticalMargins() const {
     return margins.top() + margins.bottom() + 2 * margin();
 }
 
+void WrapLabel::checkMeasures() const {
+    MeasuredFrom now{text(), m_mark, font(), alignment(), contentsMargins(), margin()};
+    if (now == m_measuredFrom)
+        return;
+    m_measuredFrom = std::move(now);
+    m_heights.fill({});
+    m_sizeHint = {};
+}
+
 int WrapLabel::heightForWidth(int width) const {
+    checkMeasures();
+    for (const HeightForWidth& known : m_heights)
+        if (known.width == width)
+            return known.height;
     QTextLayout layout(text());
-    return qCeil(layOut(layout, width - horizontalMargins())) + verticalMargins();
+    const int height = qCeil(layOut(layout, width - horizontalMargins())) + verticalMargins();
+    m_heights[m_nextHeight] = {width, height};
+    m_nextHeight = (m_nextHeight + 1) % static_cast<int>(m_heights.size());
+    return height;
 }
 
 QSize WrapLabel::sizeHint() const {
+    checkMeasures();
+    if (m_sizeHint.isValid())
+        return m_sizeHint;
     // Measured by the same layout as the drawing, so that the text given its natural width fits on
     // one line, whatever the font metrics' rounding.
     QTextLayout layout(text());
@@ -124,8 +143,9 @@ QSize WrapLabel::sizeHint() const {
     qreal natural = 0;
     for (int i = 0; i < layout.lineCount(); ++i)
         natural = qMax(natural, layout.lineAt(i).x() + layout.lineAt(i).naturalTextWidth());
-    return {qCeil(natural) + 1 + horizontalMargins(),
-            qCeil(QFontMetricsF(font()).height()) + verticalMargins()};
+    m_sizeHint = {qCeil(natural) + 1 + horizontalMargins(),
+                  qCeil(QFontMetricsF(font()).height()) + verticalMargins()};
+    return m_sizeHint;
 }
 
 QSize WrapLabel::minimumSizeHint() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <QLabel>
 
 class QTextLayout;
@@ -34,8 +35,32 @@ private:
     qreal layOut(QTextLayout& layout, qreal width, QPointF* markOrigin = nullptr) const;
     int horizontalMargins() const;
     int verticalMargins() const;
+    // Forgets the measures when what they were taken from has changed since.
+    void checkMeasures() const;
 
     QString m_mark;
+
+    // A layout pass asks each label's height for the same few widths many times over; laying the
+    // text out again each time made the measures most of a busy dashboard's layout time.
+    // QLabel::setText is not virtual, so the measures note what they were taken from instead of
+    // being told of each change.
+    struct MeasuredFrom {
+        QString text;
+        QString mark;
+        QFont font;
+        Qt::Alignment alignment;
+        QMargins contentsMargins;
+        int margin = 0;
+        bool operator==(const MeasuredFrom&) const = default;
+    };
+    struct HeightForWidth {
+        int width = -1;
+        int height = 0;
+    };
+    mutable MeasuredFrom m_measuredFrom;
+    mutable std::array<HeightForWidth, 4> m_heights;
+    mutable int m_nextHeight = 0;
+    mutable QSize m_sizeHint;
 };
 
 } // namespace brevalo

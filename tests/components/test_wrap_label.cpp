@@ -22,7 +22,12 @@ void prepare(WrapLabel& label, int width, Qt::Alignment alignment) {
     label.resize(width, label.heightForWidth(width));
 }
 
+// What a label's measures are taken from.
+enum class Change { Text, Font, Mark, ContentsMargins, Margin, StyleSheetFont };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestWrapLabel : public QObject {
     Q_OBJECT
@@ -30,6 +35,8 @@ class TestWrapLabel : public QObject {
 private slots:
     void markLooksAsIfWrittenBeforeTheText_data();
     void markLooksAsIfWrittenBeforeTheText();
+    void measuresFollowEveryChangeOfWhatIsLaidOut_data();
+    void measuresFollowEveryChangeOfWhatIsLaidOut();
 };
 
 void TestWrapLabel::markLooksAsIfWrittenBeforeTheText_data() {
@@ -73,6 +80,69 @@ void TestWrapLabel::markLooksAsIfWrittenBeforeTheText() {
     QCOMPARE(marked.sizeHint(), inline_.sizeHint());
     QCOMPARE(marked.heightForWidth(width), inline_.heightForWidth(width));
     QCOMPARE(marked.grab().toImage(), inline_.grab().toImage());
+}
+
+namespace {
+
+void applyChange(WrapLabel& label, Change change) {
+    switch (change) {
+    case Change::Text:
+        label.setText(QStringLiteral("Camille Dupont-Lefebvre de la Tour, commande du matin"));
+        break;
+    case Change::Font: {
+        QFont font = label.font();
+        font.setPixelSize(20);
+        label.setFont(font);
+        break;
+    }
+    case Change::Mark:
+        label.setMark(QStringLiteral("📅 "));
+        break;
+    case Change::ContentsMargins:
+        label.setContentsMargins(30, 6, 30, 6);
+        break;
+    case Change::Margin:
+        label.setMargin(12);
+        break;
+    case Change::StyleSheetFont:
+        label.setStyleSheet(QStringLiteral("font-size: 22px;"));
+        break;
+    }
+}
+
+} // namespace
+
+void TestWrapLabel::measuresFollowEveryChangeOfWhatIsLaidOut_data() {
+    QTest::addColumn<Change>("change");
+    QTest::newRow("text") << Change::Text;
+    QTest::newRow("font") << Change::Font;
+    QTest::newRow("mark") << Change::Mark;
+    QTest::newRow("contents margins") << Change::ContentsMargins;
+    QTest::newRow("margin") << Change::Margin;
+    QTest::newRow("font from a style sheet") << Change::StyleSheetFont;
+}
+
+// The measures are kept between layout passes: a label measured before a change must measure as one
+// made after it.
+void TestWrapLabel::measuresFollowEveryChangeOfWhatIsLaidOut() {
+    QFETCH(Change, change);
+    const QString text = QStringLiteral("Camille Dupont, retrait à 11:42");
+    const QList<int> widths = {60, 120, 200, 400, 1000};
+
+    WrapLabel measured(text);
+    for (int width : widths)
+        measured.heightForWidth(width);
+    measured.sizeHint();
+    applyChange(measured, change);
+    measured.ensurePolished();
+
+    WrapLabel fresh(text);
+    applyChange(fresh, change);
+    fresh.ensurePolished();
+
+    QCOMPARE(measured.sizeHint(), fresh.sizeHint());
+    for (int width : widths)
+        QCOMPARE(measured.heightForWidth(width), fresh.heightForWidth(width));
 }
 
 QTEST_MAIN(TestWrapLabel)
