@@ -369,7 +369,12 @@ void DashboardScreen::_updateCards() {
                         return a.id() == b.id() && a.name() == b.name() && a.color() == b.color();
                     });
     QSet<qint64> present;
+    // A new card is made in the column it will stand in: moved into a layout of another widget, a
+    // card already styled would be styled again from scratch, all its widgets with it.
+    const bool two = _body->width() >= kTwoColumnsWidth;
+    int index = -1;
     for (const SharedOrder& order : c.orders()) {
+        ++index;
         const qint64 id = order->id();
         present.insert(id);
         OrderCard* card = _cards.value(id);
@@ -389,7 +394,8 @@ void DashboardScreen::_updateCards() {
             actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) {
                 _changeStatus(o, s);
             };
-            card = new OrderCard(std::move(actions), _cardsContent);
+            card = new OrderCard(std::move(actions),
+                                 two && index % 2 == 1 ? _rightColumnWidget : _leftColumnWidget);
             card->setStatuses(c.statuses());
             card->setOrder(*order);
             _cards.insert(id, card);
