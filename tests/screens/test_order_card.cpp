@@ -95,6 +95,7 @@ private slots:
     void headerClickTogglesButBodyClickDoesNot();
     void printButtonCannotBePressedWhilePrinting();
     void setOrderUpdatesTheSameWidgets();
+    void timeColourFollowsPrintedBeforeAndAfterTheCardIsShown();
     void languageChangeRetranslatesCardInPlace();
     void parseHex_data();
     void parseHex();
@@ -503,6 +504,29 @@ void TestOrderCard::setOrderUpdatesTheSameWidgets() {
     const QList<QWidget*> newRows = card.findChildren<QWidget*>(QStringLiteral("productRow"));
     QCOMPARE(newRows.size(), 1);
     QCOMPARE(label(*newRows[0], "productName")->text(), QStringLiteral("Baguette"));
+}
+
+// The printed flag reaches the style sheet both on a card still being built and on one on screen.
+void TestOrderCard::timeColourFollowsPrintedBeforeAndAfterTheCardIsShown() {
+    const auto timeColour = [](const OrderCard& card) {
+        return part<FitLabel>(card, "cardTime")->palette().color(QPalette::WindowText).rgb();
+    };
+    const BrevaloOrder printed = order({{QStringLiteral("printed"), 1}});
+    const BrevaloOrder toPrint = order({{QStringLiteral("printed"), 0}});
+
+    OrderCard builtPrinted({});
+    builtPrinted.setOrder(printed);
+    builtPrinted.show();
+    QCOMPARE(timeColour(builtPrinted), theme::kTimePrinted);
+
+    OrderCard shown({});
+    shown.setOrder(toPrint);
+    shown.show();
+    QCOMPARE(timeColour(shown), theme::kTimeToPrint);
+    shown.setOrder(printed);
+    QCOMPARE(timeColour(shown), theme::kTimePrinted);
+    shown.setOrder(toPrint);
+    QCOMPARE(timeColour(shown), theme::kTimeToPrint);
 }
 
 void TestOrderCard::languageChangeRetranslatesCardInPlace() {
