@@ -1,7 +1,9 @@
 #include "components/icons.h"
 
+#include <map>
 #include <QPainter>
 #include <QPainterPath>
+#include <tuple>
 
 namespace brevalo::icons {
 namespace {
@@ -254,6 +256,17 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
 } // namespace
 
 QPixmap pixmap(Icon icon, int size, const QColor& color, qreal devicePixelRatio) {
+    // Every card asks for the same few icons, when built and at each repaint: drawn once each.
+    // Pixmaps belong to the GUI thread, like this cache.
+    using Key = std::tuple<Icon, int, quint64, qreal>;
+    static std::map<Key, QPixmap> drawn;
+    const Key key{icon, size, color.rgba64(), devicePixelRatio};
+    if (const auto known = drawn.find(key); known != drawn.end())
+        return known->second;
+    // Colours and sizes come from the theme: a handful. The bound only guards against a caller
+    // that would vary them without end.
+    if (drawn.size() >= 512)
+        drawn.clear();
     const int side = qMax(1, qRound(size * devicePixelRatio));
     QPixmap result(side, side);
     result.fill(Qt::transparent);
@@ -264,6 +277,7 @@ QPixmap pixmap(Icon icon, int size, const QColor& color, qreal devicePixelRatio)
         draw(painter, icon, color);
     }
     result.setDevicePixelRatio(devicePixelRatio);
+    drawn.emplace(key, result);
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "services/error_message.h"
 #include "services/langue.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCoroSignal>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -367,7 +369,12 @@ void DashboardScreen::_updateCards() {
                         return a.id() == b.id() && a.name() == b.name() && a.color() == b.color();
                     });
     QSet<qint64> present;
+    // A new card is made in the column it will stand in: moved into a layout of another widget, a
+    // card already styled would be styled again from scratch, all its widgets with it.
+    const bool two = _body->width() >= kTwoColumnsWidth;
+    int index = -1;
     for (const SharedOrder& order : c.orders()) {
+        ++index;
         const qint64 id = order->id();
         present.insert(id);
         OrderCard* card = _cards.value(id);
@@ -387,7 +394,8 @@ void DashboardScreen::_updateCards() {
             actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) {
                 _changeStatus(o, s);
             };
-            card = new OrderCard(std::move(actions), _cardsContent);
+            card = new OrderCard(std::move(actions),
+                                 two && index % 2 == 1 ? _rightColumnWidget : _leftColumnWidget);
             card->setStatuses(c.statuses());
             card->setOrder(*order);
             _cards.insert(id, card);
@@ -429,6 +437,18 @@ void DashboardScreen::_placeCards(bool force) {
     const bool two = _body->width() >= kTwoColumnsWidth;
     if (!force && ids == _placedIds && two == _twoColumns)
         return;
+    // Qt lays out every visible parent again each time a child is shown: shown one by one in a
+    // visible column, the cards of a busy day would lay the column out hundreds of times. New cards,
+    // and cards moving to the other column, are shown together while the columns are hidden.
+    const bool showing = two != _twoColumns || std::any_of(ids.cbegin(), ids.cend(), [this](qint64 id) {
+                             return _cards.value(id)->isHidden();
+                         });
+    // Hiding the columns takes the focus away from a control of a card; it is given back after.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (showing) {
+        _leftColumnWidget->hide();
+        _rightColumnWidget->hide();
+    }
     _placedIds = ids;
     _twoColumns = two;
     for (QVBoxLayout* column : {_leftColumn, _rightColumn})
@@ -442,7 +462,10 @@ void DashboardScreen::_placeCards(bool force) {
     }
     _leftColumn->addStretch();
     _rightColumn->addStretch();
+    _leftColumnWidget->show();
     _rightColumnWidget->setVisible(two);
+    if (showing && focused && focused != QApplication::focusWidget() && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 QList<OrderCard*> DashboardScreen::leftColumn() const {

@@ -26,7 +26,8 @@ namespace {
 
 // What an empty text shows.
 const QString kMissing = QStringLiteral("—");
-// Symbols before the detail lines; the same in every language.
+// Symbols before the detail lines; the same in every language. They are the labels' marks, drawn from
+// a cached picture: laid out with the text, the colour emoji would be decoded again at every measure.
 const QString kDateSymbol = QStringLiteral("📅 ");
 const QString kEmailSymbol = QStringLiteral("✉ ");
 const QString kPhoneSymbol = QStringLiteral("📞 ");
@@ -134,11 +135,14 @@ void OrderCard::_buildHeader() {
     m_customer->setWordWrap(true);
     yieldWidth(m_customer);
     m_date = new SubText(customerColumn);
+    m_date->setMark(kDateSymbol);
     m_email = new SubText(customerColumn);
+    m_email->setMark(kEmailSymbol);
     m_phone = new ClickableLabel(customerColumn);
     m_phone->setObjectName(QStringLiteral("cardPhone"));
     m_phone->setTextFormat(Qt::PlainText);
     m_phone->setWordWrap(true);
+    m_phone->setMark(kPhoneSymbol);
     yieldWidth(m_phone);
     connect(m_phone, &ClickableLabel::clicked, this, [this] { _run(m_actions.onCall); });
     m_payment = new PaymentBadge(customerColumn);
@@ -211,10 +215,10 @@ void OrderCard::_updateHeader() {
     m_reference->setText(u'#' + ticket.orderReference());
 
     m_customer->setText(orMissing(ticket.customerName()));
-    m_date->setText(kDateSymbol + order.orderDateShort());
-    m_email->setText(kEmailSymbol + ticket.customerEmail());
+    m_date->setText(order.orderDateShort());
+    m_email->setText(ticket.customerEmail());
     m_email->setVisible(!ticket.customerEmail().isEmpty());
-    m_phone->setText(kPhoneSymbol + order.customerPhone());
+    m_phone->setText(order.customerPhone());
     m_phone->setVisible(order.phoneDigits().size() >= kShortestPhoneLine);
     m_payment->setOrder(order);
 
@@ -297,6 +301,7 @@ void OrderCard::_buildBody() {
     m_paymentMethod->setTextFormat(Qt::PlainText);
     m_paymentMethod->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_paymentMethod->setWordWrap(true);
+    m_paymentMethod->setMark(kPaymentSymbol);
     yieldWidth(m_paymentMethod);
     totalLayout->addWidget(m_total, 0, Qt::AlignVCenter);
     totalLayout->addWidget(m_paymentMethod, 1);
@@ -334,7 +339,7 @@ void OrderCard::_updateBody() {
     m_productHeaders[2]->setText(textes.colonnePrixUnitaire());
     _updateProducts();
     m_total->setText(textes.totalMontant(orMissing(ticket.total())));
-    m_paymentMethod->setText(kPaymentSymbol + orMissing(ticket.payment()));
+    m_paymentMethod->setText(orMissing(ticket.payment()));
 
     m_stateLabel->setText(textes.etatLibelle());
     m_stateRow->setVisible(m_order.idOrder() >= 1 && !m_statuses.isEmpty());

@@ -20,6 +20,7 @@ class FitLabel;
 class PaymentBadge;
 class StateComboBox;
 class SubText;
+class WrapLabel;
 
 // One order of the dashboard: a header always shown (pickup time, customer, payment, state, action
 // buttons) and, when expanded, the ticket's products, total, payment method and a state drop-down.
@@ -107,7 +108,7 @@ private:
     QList<TicketProduct> m_shownProducts;
     bool m_productsShown = false;
     QLabel* m_total = nullptr;
-    QLabel* m_paymentMethod = nullptr;
+    WrapLabel* m_paymentMethod = nullptr;
     QWidget* m_stateRow = nullptr;
     QLabel* m_stateLabel = nullptr;
     StateComboBox* m_stateSelector = nullptr;

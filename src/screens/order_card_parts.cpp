@@ -7,6 +7,7 @@
 #include "services/langue.h"
 
 #include <algorithm>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStylePainter>
@@ -167,6 +168,14 @@ StateComboBox::StateComboBox(QWidget* parent)
 }
 
 QPixmap StateComboBox::dot(const QColor& color, qreal devicePixelRatio) {
+    // Every expanded card lists the same states: each dot is drawn once. A shop has a few dozen
+    // states; the bound only guards against colours without end.
+    static QHash<QPair<QRgb, qreal>, QPixmap> drawn;
+    const QPair<QRgb, qreal> key{color.rgba(), devicePixelRatio};
+    if (const auto known = drawn.constFind(key); known != drawn.cend())
+        return *known;
+    if (drawn.size() >= 256)
+        drawn.clear();
     const int side = qRound(theme::kStatusDotSize * devicePixelRatio);
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
@@ -177,6 +186,7 @@ QPixmap StateComboBox::dot(const QColor& color, qreal devicePixelRatio) {
     painter.drawEllipse(QRectF(0, 0, side, side));
     painter.end();
     pixmap.setDevicePixelRatio(devicePixelRatio);
+    drawn.insert(key, pixmap);
     return pixmap;
 }
 

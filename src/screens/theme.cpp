@@ -140,6 +140,10 @@ void setStyleProperty(QWidget* widget, const char* name, const QVariant& value) 
     if (widget->property(name) == value)
         return;
     widget->setProperty(name, value);
+    // A widget not yet polished is matched with the property when it is; polishing it here would
+    // only match the whole style sheet once more for each of a new card's properties.
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

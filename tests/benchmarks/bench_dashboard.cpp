@@ -2,6 +2,7 @@
 // what it does with one controller change, and its first fill. Each figure counts the change
 // handler, the layout it asks for and one repaint of the window: what stands between the
 // controller's notification and the next frame. The refresh that brings the orders in is not timed.
+// A window resize is timed the same way, from the new size to the next frame.
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_screen.h"
 #include "screens/order_card.h"
@@ -130,6 +131,22 @@ void oneOrderChanged(benchmark::State& state) {
         state.SkipWithError("the changed order was not shown");
 }
 BENCHMARK(oneOrderChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+// A window resize with the day's cards on screen: every card is measured again at its new width.
+// The two widths keep two columns, so the cards stay in place.
+void windowResized(benchmark::State& state) {
+    prepare();
+    Desk desk;
+    desk.notify();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        desk.dashboard->resize(wide ? 1440 : 1280, 800);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        desk.dashboard->repaint();
+    }
+}
+BENCHMARK(windowResized)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 } // namespace brevalo

@@ -2,6 +2,7 @@
 #include "components/clickable_label.h"
 #include "components/compact_button.h"
 #include "components/fit_label.h"
+#include "components/wrap_label.h"
 #include "order_samples.h"
 #include "screens/order_card.h"
 #include "screens/order_card_parts.h"
@@ -94,6 +95,7 @@ private slots:
     void headerClickTogglesButBodyClickDoesNot();
     void printButtonCannotBePressedWhilePrinting();
     void setOrderUpdatesTheSameWidgets();
+    void timeColourFollowsPrintedBeforeAndAfterTheCardIsShown();
     void languageChangeRetranslatesCardInPlace();
     void parseHex_data();
     void parseHex();
@@ -173,13 +175,21 @@ void TestOrderCard::headerFollowsTheOrder() {
     QTEST(ready->toolTip(), "readyTooltip");
     QTEST(ready->isEnabled(), "readyEnabled");
 
+    const QList<SubText*> details = card.findChildren<SubText*>();
+    QCOMPARE(details.size(), 2);
+    QCOMPARE(details[0]->mark(), QStringLiteral("📅 "));
+    QCOMPARE(details[0]->text(), order.orderDateShort());
+    QCOMPARE(details[1]->mark(), QStringLiteral("✉ "));
+    QCOMPARE(details[1]->text(), order.ticket().customerEmail());
+
     QFETCH(bool, phoneShown);
     QCOMPARE(shown(card, part<ClickableLabel>(card, "cardPhone")), phoneShown);
     QCOMPARE(shown(card, part<CompactButton>(card, "callButton")), phoneShown);
     QCOMPARE(shown(card, part<CompactButton>(card, "smsButton")), phoneShown);
     if (phoneShown) {
         // The number exactly as received, not the dialable digits.
-        QCOMPARE(part<ClickableLabel>(card, "cardPhone")->text(), "📞 " + order.customerPhone());
+        QCOMPARE(part<ClickableLabel>(card, "cardPhone")->text(), order.customerPhone());
+        QCOMPARE(part<ClickableLabel>(card, "cardPhone")->mark(), QStringLiteral("📞 "));
         QCOMPARE(part<CompactButton>(card, "callButton")->toolTip(), QStringLiteral("Call the customer"));
         QCOMPARE(part<CompactButton>(card, "smsButton")->toolTip(), QStringLiteral("\"Order ready\" SMS"));
     }
@@ -310,7 +320,8 @@ void TestOrderCard::bodyShowsProductsTotalAndPayment() {
         QCOMPARE(label(*rows[i], "productPrice")->text(), expected[i][2]);
     }
     QCOMPARE(label(card, "cardTotal")->text(), QStringLiteral("Total: 27,40 €"));
-    QCOMPARE(label(card, "cardPayment")->text(), QStringLiteral("💳 Carte bancaire"));
+    QCOMPARE(part<WrapLabel>(card, "cardPayment")->text(), QStringLiteral("Carte bancaire"));
+    QCOMPARE(part<WrapLabel>(card, "cardPayment")->mark(), QStringLiteral("💳 "));
 
     card.setExpanded(false);
     QVERIFY(!shown(card, body));
@@ -326,7 +337,8 @@ void TestOrderCard::bodyShowsDashesForMissingTotalAndPayment() {
                                                       {QStringLiteral("products"), QJsonArray{}}}}}));
     card.setExpanded(true);
     QCOMPARE(label(card, "cardTotal")->text(), QStringLiteral("Total : —"));
-    QCOMPARE(label(card, "cardPayment")->text(), QStringLiteral("💳 —"));
+    QCOMPARE(part<WrapLabel>(card, "cardPayment")->text(), QStringLiteral("—"));
+    QCOMPARE(part<WrapLabel>(card, "cardPayment")->mark(), QStringLiteral("💳 "));
     QCOMPARE(label(card, "cardCustomer")->text(), QStringLiteral("—"));
     QVERIFY(card.findChildren<QWidget*>(QStringLiteral("productRow")).isEmpty());
 }
@@ -492,6 +504,29 @@ void TestOrderCard::setOrderUpdatesTheSameWidgets() {
     const QList<QWidget*> newRows = card.findChildren<QWidget*>(QStringLiteral("productRow"));
     QCOMPARE(newRows.size(), 1);
     QCOMPARE(label(*newRows[0], "productName")->text(), QStringLiteral("Baguette"));
+}
+
+// The printed flag reaches the style sheet both on a card still being built and on one on screen.
+void TestOrderCard::timeColourFollowsPrintedBeforeAndAfterTheCardIsShown() {
+    const auto timeColour = [](const OrderCard& card) {
+        return part<FitLabel>(card, "cardTime")->palette().color(QPalette::WindowText).rgb();
+    };
+    const BrevaloOrder printed = order({{QStringLiteral("printed"), 1}});
+    const BrevaloOrder toPrint = order({{QStringLiteral("printed"), 0}});
+
+    OrderCard builtPrinted({});
+    builtPrinted.setOrder(printed);
+    builtPrinted.show();
+    QCOMPARE(timeColour(builtPrinted), theme::kTimePrinted);
+
+    OrderCard shown({});
+    shown.setOrder(toPrint);
+    shown.show();
+    QCOMPARE(timeColour(shown), theme::kTimeToPrint);
+    shown.setOrder(printed);
+    QCOMPARE(timeColour(shown), theme::kTimePrinted);
+    shown.setOrder(toPrint);
+    QCOMPARE(timeColour(shown), theme::kTimeToPrint);
 }
 
 void TestOrderCard::languageChangeRetranslatesCardInPlace() {
