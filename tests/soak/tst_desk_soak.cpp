@@ -469,9 +469,13 @@ void DeskSoakTest::deskRidesOutChaosWithoutDuplicateOrLostTickets() {
     QCOMPARE(m_refreshes - refreshesAtStart, m_cycles - cyclesAtStart);
     QVERIFY(m_tickets > 0);
     QVERIFY(!played.isEmpty());
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory in quarantine, so resident memory grows there by design;
+    // that build checks for leaks instead.
     QVERIFY2(atEnd.desk - warmedUp->desk < kMemoryGrowthLimitKiB, "the desk's memory kept growing");
     QVERIFY2(atEnd.shop - warmedUp->shop < kMemoryGrowthLimitKiB, "the shop's memory kept growing");
     QVERIFY2(atEnd.printer - warmedUp->printer < kMemoryGrowthLimitKiB, "the printer's memory kept growing");
+#endif
 
     m_desk.reset();
     QVERIFY(m_shop->stop());
