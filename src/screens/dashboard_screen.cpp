@@ -66,26 +66,35 @@ QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
 // QCoro resumes a signal's waiter through a queued call to the object that sent the signal, and that
 // call is dropped when the object is deleted first: a dialog deleted on close is gone before its
 // finished() reaches the waiter, a popped screen before its destroyed() does. These waits go through
-// a timer that the waiting task owns instead.
+// a relay that the waiting task owns instead.
+class Relay : public QObject {
+    Q_OBJECT
+
+public:
+    // Sends `passed` on the next turn of the event loop, once whatever is being deleted is gone.
+    void passLater() { QMetaObject::invokeMethod(this, &Relay::passed, Qt::QueuedConnection); }
+
+signals:
+    void passed();
+};
+
 QCoro::Task<int> answerOf(QDialog* dialog) {
     int answer = QDialog::Rejected;
-    QTimer relay;
-    relay.setSingleShot(true);
+    Relay relay;
     QObject::connect(dialog, &QDialog::finished, &relay, [&answer, &relay](int result) {
         answer = result;
-        relay.start(0);
+        relay.passLater();
     });
     // A dialog destroyed without an answer (its dashboard went) answers no.
-    QObject::connect(dialog, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
-    co_await qCoro(&relay, &QTimer::timeout);
+    QObject::connect(dialog, &QObject::destroyed, &relay, &Relay::passLater);
+    co_await qCoro(&relay, &Relay::passed);
     co_return answer;
 }
 
 QCoro::Task<> closingOf(QObject* screen) {
-    QTimer relay;
-    relay.setSingleShot(true);
-    QObject::connect(screen, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
-    co_await qCoro(&relay, &QTimer::timeout);
+    Relay relay;
+    QObject::connect(screen, &QObject::destroyed, &relay, &Relay::passLater);
+    co_await qCoro(&relay, &Relay::passed);
 }
 
 QPalette withText(QPalette palette, QRgb color) {
@@ -803,3 +812,5 @@ QCoro::Task<> DashboardScreen::_open(std::function<QWidget*()> screen) {
 }
 
 } // namespace brevalo
+
+#include "dashboard_screen.moc"
