@@ -1,9 +1,8 @@
 #include "components/icons.h"
 
-#include <map>
 #include <QPainter>
 #include <QPainterPath>
-#include <tuple>
+#include <QPixmapCache>
 
 namespace brevalo::icons {
 namespace {
@@ -257,18 +256,16 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
 
 QPixmap pixmap(Icon icon, int size, const QColor& color, qreal devicePixelRatio) {
     // Every card asks for the same few icons, when built and at each repaint: drawn once each.
-    // Pixmaps belong to the GUI thread, like this cache.
-    using Key = std::tuple<Icon, int, quint64, qreal>;
-    static std::map<Key, QPixmap> drawn;
-    const Key key{icon, size, color.rgba64(), devicePixelRatio};
-    if (const auto known = drawn.find(key); known != drawn.end())
-        return known->second;
-    // Colours and sizes come from the theme: a handful. The bound only guards against a caller
-    // that would vary them without end.
-    if (drawn.size() >= 512)
-        drawn.clear();
+    const QString key = QStringLiteral("brevalo-icon:%1:%2:%3:%4")
+                            .arg(static_cast<int>(icon))
+                            .arg(size)
+                            .arg(color.rgba64(), 16, 16, QLatin1Char('0'))
+                            .arg(devicePixelRatio);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result))
+        return result;
     const int side = qMax(1, qRound(size * devicePixelRatio));
-    QPixmap result(side, side);
+    result = QPixmap(side, side);
     result.fill(Qt::transparent);
     {
         QPainter painter(&result);
@@ -277,7 +274,7 @@ QPixmap pixmap(Icon icon, int size, const QColor& color, qreal devicePixelRatio)
         draw(painter, icon, color);
     }
     result.setDevicePixelRatio(devicePixelRatio);
-    drawn.emplace(key, result);
+    QPixmapCache::insert(key, result);
     return result;
 }
 

@@ -7,9 +7,9 @@
 #include "services/langue.h"
 
 #include <algorithm>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStylePainter>
 #include <QVBoxLayout>
 
@@ -168,16 +168,15 @@ StateComboBox::StateComboBox(QWidget* parent)
 }
 
 QPixmap StateComboBox::dot(const QColor& color, qreal devicePixelRatio) {
-    // Every expanded card lists the same states: each dot is drawn once. A shop has a few dozen
-    // states; the bound only guards against colours without end.
-    static QHash<QPair<QRgb, qreal>, QPixmap> drawn;
-    const QPair<QRgb, qreal> key{color.rgba(), devicePixelRatio};
-    if (const auto known = drawn.constFind(key); known != drawn.cend())
-        return *known;
-    if (drawn.size() >= 256)
-        drawn.clear();
+    // Every expanded card lists the same states: each dot is drawn once.
+    const QString key = QStringLiteral("brevalo-state-dot:%1:%2")
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
     const int side = qRound(theme::kStatusDotSize * devicePixelRatio);
-    QPixmap pixmap(side, side);
+    pixmap = QPixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -186,7 +185,7 @@ QPixmap StateComboBox::dot(const QColor& color, qreal devicePixelRatio) {
     painter.drawEllipse(QRectF(0, 0, side, side));
     painter.end();
     pixmap.setDevicePixelRatio(devicePixelRatio);
-    drawn.insert(key, pixmap);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
