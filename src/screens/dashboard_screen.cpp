@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,6 +44,12 @@ namespace brevalo {
 namespace {
 
 constexpr auto kMessageDuration = std::chrono::milliseconds(4000);
+// A busy day's cards are made a few at a time after the first screenful, so that the window is drawn
+// and answers between the batches instead of being held until every card exists.
+constexpr int kCardsPerPass = 8;
+// The smallest card: its padding around the two buttons of the action column.
+constexpr int kSmallestCardHeight =
+    2 * theme::kCardPadding + 2 * theme::kCompactButtonMinHeight + theme::kActionSpacing;
 
 // The title bar paints the brand blue under its labels and buttons.
 class TitleBar : public QWidget {
@@ -95,6 +102,18 @@ QCoro::Task<> closingOf(QObject* screen) {
     Relay relay;
     QObject::connect(screen, &QObject::destroyed, &relay, &Relay::passLater);
     co_await qCoro(&relay, &Relay::passed);
+}
+
+QList<OrderCard*> cardsOf(const QVBoxLayout* column) {
+    QList<OrderCard*> cards;
+    for (int i = 0; i < column->count(); ++i)
+        if (auto* card = qobject_cast<OrderCard*>(column->itemAt(i)->widget()))
+            cards.append(card);
+    return cards;
+}
+
+bool startsWith(const QList<OrderCard*>& cards, const QList<OrderCard*>& start) {
+    return cards.size() >= start.size() && std::equal(start.cbegin(), start.cend(), cards.cbegin());
 }
 
 QPalette withText(QPalette palette, QRgb color) {
@@ -260,6 +279,9 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     });
     connect(_controller.get(), &OrdersController::secondsToRefreshChanged, _statusBar,
             &StatusBar::showCountdown);
+    _moreCards.setSingleShot(true);
+    _moreCards.setInterval(0);
+    connect(&_moreCards, &QTimer::timeout, this, [this] { _updateCards(kCardsPerPass); });
     _inactivityTimer.setInterval(kIdleStep);
     connect(&_inactivityTimer, &QTimer::timeout, this, &DashboardScreen::_compterInactivite);
     _inactivityTimer.start();
@@ -366,10 +388,10 @@ void DashboardScreen::_buildBody() {
         _body->setCurrentWidget(_emptyPage);
     }
     // Cards follow the orders even while another state shows, so they keep their identity.
-    _updateCards();
+    _updateCards(_cardsFillingTheView());
 }
 
-void DashboardScreen::_updateCards() {
+void DashboardScreen::_updateCards(int newCards) {
     const OrdersController& c = *_controller;
     const bool statusesChanged =
         !_statusesShown || c.statuses().size() != _shownStatuses.size() ||
@@ -378,6 +400,7 @@ void DashboardScreen::_updateCards() {
                         return a.id() == b.id() && a.name() == b.name() && a.color() == b.color();
                     });
     QSet<qint64> present;
+    bool cardsMissing = false;
     // A new card is made in the column it will stand in: moved into a layout of another widget, a
     // card already styled would be styled again from scratch, all its widgets with it.
     const bool two = _body->width() >= kTwoColumnsWidth;
@@ -388,23 +411,12 @@ void DashboardScreen::_updateCards() {
         present.insert(id);
         OrderCard* card = _cards.value(id);
         if (!card) {
-            OrderCard::Actions actions;
-            actions.onToggle = [this](const BrevaloOrder& o) {
-                OrderCard* toggled = _cards.value(o.id());
-                if (!toggled)
-                    return;
-                _expandedByOrder.insert(o.id(), !toggled->isExpanded());
-                _updateCards();
-            };
-            actions.onReprint = [this](const BrevaloOrder& o) { _reprint(o); };
-            actions.onSendReady = [this](const BrevaloOrder& o) { _sendReady(o); };
-            actions.onCall = [this](const BrevaloOrder& o) { _call(o); };
-            actions.onSendReadySms = [this](const BrevaloOrder& o) { _sendReadySms(o); };
-            actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) {
-                _changeStatus(o, s);
-            };
-            card = new OrderCard(std::move(actions),
-                                 two && index % 2 == 1 ? _rightColumnWidget : _leftColumnWidget);
+            if (newCards == 0) {
+                cardsMissing = true;
+                continue;
+            }
+            --newCards;
+            card = _makeCard(two && index % 2 == 1 ? _rightColumnWidget : _leftColumnWidget);
             card->setStatuses(c.statuses());
             card->setOrder(*order);
             _cards.insert(id, card);
@@ -436,69 +448,108 @@ void DashboardScreen::_updateCards() {
     }
     _total->setCount(c.orders().size());
     _total->setVisible(!c.orders().isEmpty());
-    _placeCards(false);
+    _placeCards();
+    if (cardsMissing)
+        _moreCards.start();
+    else
+        _moreCards.stop();
 }
 
-void DashboardScreen::_placeCards(bool force) {
-    QList<qint64> ids;
-    for (const SharedOrder& order : _controller->orders())
-        ids.append(order->id());
+OrderCard* DashboardScreen::_makeCard(QWidget* column) {
+    OrderCard::Actions actions;
+    actions.onToggle = [this](const BrevaloOrder& o) {
+        OrderCard* toggled = _cards.value(o.id());
+        if (!toggled)
+            return;
+        _expandedByOrder.insert(o.id(), !toggled->isExpanded());
+        _updateCards(_cardsFillingTheView());
+    };
+    actions.onReprint = [this](const BrevaloOrder& o) { _reprint(o); };
+    actions.onSendReady = [this](const BrevaloOrder& o) { _sendReady(o); };
+    actions.onCall = [this](const BrevaloOrder& o) { _call(o); };
+    actions.onSendReadySms = [this](const BrevaloOrder& o) { _sendReadySms(o); };
+    actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) { _changeStatus(o, s); };
+    return new OrderCard(std::move(actions), column);
+}
+
+// As many cards as the visible part of the list can hold, each counted as small as a card can be.
+int DashboardScreen::_cardsFillingTheView() const {
+    const int height = isVisible() ? _body->height() : screen()->availableGeometry().height();
+    const int columns = _body->width() >= kTwoColumnsWidth ? 2 : 1;
+    return columns * (height / (kSmallestCardHeight + theme::kBodyGap) + 1);
+}
+
+void DashboardScreen::_placeCards() {
     const bool two = _body->width() >= kTwoColumnsWidth;
-    if (!force && ids == _placedIds && two == _twoColumns)
-        return;
-    // Qt lays out every visible parent again each time a child is shown: shown one by one in a
-    // visible column, the cards of a busy day would lay the column out hundreds of times. New cards,
-    // and cards moving to the other column, are shown together while the columns are hidden.
-    const bool showing = two != _twoColumns || std::any_of(ids.cbegin(), ids.cend(), [this](qint64 id) {
-                             return _cards.value(id)->isHidden();
-                         });
-    // Hiding the columns takes the focus away from a control of a card; it is given back after.
-    QPointer<QWidget> focused = QApplication::focusWidget();
-    if (showing) {
-        _leftColumnWidget->hide();
-        _rightColumnWidget->hide();
+    QList<OrderCard*> left;
+    QList<OrderCard*> right;
+    int index = -1;
+    for (const SharedOrder& order : _controller->orders()) {
+        ++index;
+        if (OrderCard* card = _cards.value(order->id()))
+            (two && index % 2 == 1 ? right : left).append(card);
     }
-    _placedIds = ids;
     _twoColumns = two;
-    for (QVBoxLayout* column : {_leftColumn, _rightColumn})
-        while (column->count() > 0)
-            delete column->takeAt(0);
-    for (int i = 0; i < ids.size(); ++i) {
-        OrderCard* card = _cards.value(ids[i]);
-        QVBoxLayout* column = (two && i % 2 == 1) ? _rightColumn : _leftColumn;
-        column->addWidget(card);
-        card->show();
-    }
-    _leftColumn->addStretch();
-    _rightColumn->addStretch();
-    _leftColumnWidget->show();
     _rightColumnWidget->setVisible(two);
-    if (showing && focused && focused != QApplication::focusWidget() && focused->isVisible())
+    const QList<OrderCard*> placedLeft = cardsOf(_leftColumn);
+    const QList<OrderCard*> placedRight = cardsOf(_rightColumn);
+    if (left == placedLeft && right == placedRight)
+        return;
+    // Showing a widget lays out every visible parent again first: shown one by one, the cards of a
+    // busy day would lay the columns out hundreds of times. The columns' layouts are switched off
+    // while the cards are put in place, and lay them out once afterwards.
+    // A card moved to the other column is hidden on the way; if it held the focus, it gets it back.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    // Cards made after the first screenful only go below those in place, which stay as they are.
+    const bool appended = startsWith(left, placedLeft) && startsWith(right, placedRight);
+    for (auto [column, cards, placed] : {std::tuple{_leftColumn, &left, placedLeft.size()},
+                                         std::tuple{_rightColumn, &right, placedRight.size()}}) {
+        column->setEnabled(false);
+        if (!appended) {
+            while (column->count() > 0)
+                delete column->takeAt(0);
+            column->addStretch();
+            placed = 0;
+        }
+        for (OrderCard* card : cards->sliced(placed)) {
+            column->insertWidget(column->count() - 1, card);
+            if (card->isHidden())
+                card->show();
+        }
+        column->setEnabled(true);
+    }
+    _layOutCards();
+    if (focused && focused != QApplication::focusWidget() && focused->isVisible())
         focused->setFocus(Qt::OtherFocusReason);
 }
 
+// Lays the cards out now, from the outside in, so that the next frame shows them in place and each
+// card is given its geometry once: the list's content first takes the height of its columns, then
+// the columns theirs, then the cards theirs.
+void DashboardScreen::_layOutCards() {
+    if (!_cardsPage->isVisible())
+        return;
+    _leftColumnWidget->updateGeometry();
+    _rightColumnWidget->updateGeometry();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(_cardsPage, &request);
+    _cardsContent->layout()->activate();
+    _leftColumn->activate();
+    _rightColumn->activate();
+}
+
 QList<OrderCard*> DashboardScreen::leftColumn() const {
-    QList<OrderCard*> cards;
-    for (int i = 0; i < _leftColumn->count(); ++i)
-        if (auto* card = qobject_cast<OrderCard*>(_leftColumn->itemAt(i)->widget()))
-            cards.append(card);
-    return cards;
+    return cardsOf(_leftColumn);
 }
 
 QList<OrderCard*> DashboardScreen::rightColumn() const {
-    QList<OrderCard*> cards;
-    if (!_twoColumns)
-        return cards;
-    for (int i = 0; i < _rightColumn->count(); ++i)
-        if (auto* card = qobject_cast<OrderCard*>(_rightColumn->itemAt(i)->widget()))
-            cards.append(card);
-    return cards;
+    return _twoColumns ? cardsOf(_rightColumn) : QList<OrderCard*>();
 }
 
 void DashboardScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The body's width is known once the layout has run.
-    QTimer::singleShot(0, this, [this] { _placeCards(false); });
+    QTimer::singleShot(0, this, [this] { _placeCards(); });
     if (_messageBar->isVisible()) {
         const int h = _messageBar->heightForWidth(width());
         _messageBar->setGeometry(0, height() - h, width(), h);

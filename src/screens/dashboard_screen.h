@@ -98,8 +98,13 @@ private:
     void _updateTitle();
     void _updateBanners();
     void _buildBody();
-    void _updateCards();
-    void _placeCards(bool force);
+    // Updates the cards of the orders that have one and makes at most `newCards` more, in the list's
+    // order; the rest follow on the next turns of the event loop.
+    void _updateCards(int newCards);
+    OrderCard* _makeCard(QWidget* column);
+    int _cardsFillingTheView() const;
+    void _placeCards();
+    void _layOutCards();
     void _surNouvelleCommande();
     void _updateScreensaver();
     void _setWakelock(bool on);
@@ -150,7 +155,7 @@ private:
 
     QHash<qint64, OrderCard*> _cards;
     QHash<qint64, SharedOrder> _cardOrders;
-    QList<qint64> _placedIds;
+    QTimer _moreCards;
     bool _twoColumns = false;
     QList<OrderStatus> _shownStatuses;
     bool _statusesShown = false;

@@ -3,6 +3,7 @@
 #include "components/clickable_label.h"
 #include "components/compact_button.h"
 #include "components/fit_label.h"
+#include "components/height_memo_layout.h"
 #include "components/icons.h"
 #include "components/wrap_label.h"
 #include "screens/order_card_parts.h"
@@ -58,7 +59,7 @@ QVBoxLayout* column(QWidget* owner, int spacing) {
 OrderCard::OrderCard(Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
-    , m_layout(new QVBoxLayout(this))
+    , m_layout(new HeightMemoLayout(this))
     , m_opacity(new QGraphicsOpacityEffect(this)) {
     setObjectName(QStringLiteral("orderCard"));
     // The stripe takes the card's left edge; header and body stand to its right.

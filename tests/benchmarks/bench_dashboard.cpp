@@ -3,6 +3,10 @@
 // handler, the layout it asks for and one repaint of the window: what stands between the
 // controller's notification and the next frame. The refresh that brings the orders in is not timed.
 // A window resize is timed the same way, from the new size to the next frame.
+// The first fill draws the first screenful of cards; the rest are made over the next turns of the
+// event loop: wholeDayFilled times the fill until every card is in place, and reports the longest
+// turn, which is the longest a press or a key could wait meanwhile.
+#include "components/defilement.h"
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_screen.h"
 #include "screens/order_card.h"
@@ -13,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 namespace brevalo {
@@ -77,8 +82,46 @@ struct Desk {
     // What a notification costs the dashboard up to the next frame.
     void notify() {
         emit dashboard->controller().changed();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        drawn();
+    }
+
+    void drawn() {
+        QCoreApplication::sendPostedEvents();
         dashboard->repaint();
+    }
+
+    // Each column's cards reach below the visible part of the list.
+    bool viewFilled() const {
+        const QWidget* viewport = dashboard->cardsArea()->viewport();
+        for (const QList<OrderCard*>& column : {dashboard->leftColumn(), dashboard->rightColumn()}) {
+            if (column.isEmpty() && !dashboard->twoColumns())
+                continue;
+            if (column.isEmpty() || column.last()->mapTo(viewport, QPoint(0, column.last()->height())).y() <
+                                        viewport->height())
+                return false;
+        }
+        return true;
+    }
+
+    bool everyCardPlaced() const {
+        return dashboard->leftColumn().size() + dashboard->rightColumn().size() == kOrders;
+    }
+
+    // The first fill followed to its end; returns the longest turn of the event loop it took.
+    std::chrono::nanoseconds fillWholeDay() {
+        notify();
+        std::chrono::nanoseconds longest{0};
+        waitUntil([&] {
+            if (everyCardPlaced())
+                return true;
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, std::chrono::nanoseconds(turn.nsecsElapsed()));
+            return false;
+        });
+        drawn();
+        return longest;
     }
 };
 
@@ -96,8 +139,10 @@ void firstFill(benchmark::State& state) {
         state.ResumeTiming();
         desk->notify();
         state.PauseTiming();
-        if (desk->dashboard->cardFor(kOrders) == nullptr)
-            state.SkipWithError("the cards were not built");
+        if (!desk->viewFilled()) {
+            state.SkipWithError("the first screenful of cards was not drawn");
+            break;
+        }
         desk.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -105,10 +150,27 @@ void firstFill(benchmark::State& state) {
 }
 BENCHMARK(firstFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+void wholeDayFilled(benchmark::State& state) {
+    prepare();
+    std::chrono::nanoseconds longestTurn{0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto desk = std::make_unique<Desk>();
+        state.ResumeTiming();
+        longestTurn = std::max(longestTurn, desk->fillWholeDay());
+        state.PauseTiming();
+        desk.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_turn_ms"] = std::chrono::duration<double, std::milli>(longestTurn).count();
+}
+BENCHMARK(wholeDayFilled)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void oneOrderChanged(benchmark::State& state) {
     prepare();
     Desk desk;
-    desk.notify();
+    desk.fillWholeDay();
     OrdersController& controller = desk.dashboard->controller();
     int step = 0;
     for (auto _ : state) {
@@ -137,7 +199,7 @@ BENCHMARK(oneOrderChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void windowResized(benchmark::State& state) {
     prepare();
     Desk desk;
-    desk.notify();
+    desk.fillWholeDay();
     bool wide = false;
     for (auto _ : state) {
         wide = !wide;
