@@ -227,8 +227,8 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     auto* content = new QVBoxLayout(_cardsContent);
     content->setContentsMargins(theme::kBodyGap, theme::kBodyGap, theme::kBodyGap, theme::kBodyBottomSpace);
     content->setSpacing(6);
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(theme::kBodyGap);
+    _columns = new QHBoxLayout;
+    _columns->setSpacing(theme::kBodyGap);
     _leftColumnWidget = new QWidget(_cardsContent);
     _rightColumnWidget = new QWidget(_cardsContent);
     _leftColumn = new QVBoxLayout(_leftColumnWidget);
@@ -238,9 +238,9 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
         column->setSpacing(theme::kBodyGap);
         column->addStretch();
     }
-    columns->addWidget(_leftColumnWidget, 1, Qt::AlignTop);
-    columns->addWidget(_rightColumnWidget, 1, Qt::AlignTop);
-    content->addLayout(columns);
+    _columns->addWidget(_leftColumnWidget, 1, Qt::AlignTop);
+    _columns->addWidget(_rightColumnWidget, 1, Qt::AlignTop);
+    content->addLayout(_columns);
     _total = new TotalFooter(_cardsContent);
     content->addWidget(_total);
     content->addStretch();
@@ -531,6 +531,9 @@ void DashboardScreen::_layOutCards() {
         return;
     _leftColumnWidget->updateGeometry();
     _rightColumnWidget->updateGeometry();
+    // Layouts inside another learn of changes when the outer one is laid out; the list's content is
+    // measured before that.
+    _columns->invalidate();
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(_cardsPage, &request);
     _cardsContent->layout()->activate();

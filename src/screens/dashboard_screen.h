@@ -143,6 +143,7 @@ private:
     CenteredMessage* _emptyMessage;
     SansEtirement* _cardsPage;
     QWidget* _cardsContent;
+    QHBoxLayout* _columns;
     QWidget* _leftColumnWidget;
     QWidget* _rightColumnWidget;
     QVBoxLayout* _leftColumn;

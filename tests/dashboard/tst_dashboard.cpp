@@ -1,3 +1,4 @@
+#include "components/defilement.h"
 #include "l10n/traductions.h"
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_panels.h"
@@ -91,6 +92,89 @@ private slots:
         QCOMPARE(m_dashboard->findChild<TotalFooter*>()->count(), 5);
     }
 
+    // A busy day: the first screenful of cards is drawn with the first notification, the others
+    // follow; whatever changes meanwhile, every order ends with its one card, in place.
+    void busyDayEndsWithEveryCardInPlace_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("two columns") << 1280 << "";
+        QTest::newRow("one column") << 800 << "";
+        QTest::newRow("first card collapsed") << 1280 << "collapse";
+        QTest::newRow("new order on top") << 1280 << "new order";
+        QTest::newRow("another day picked") << 1280 << "another day";
+        QTest::newRow("window narrowed to one column") << 1280 << "narrow";
+    }
+
+    void busyDayEndsWithEveryCardInPlace() {
+        QFETCH(int, width);
+        QFETCH(QString, meanwhile);
+        constexpr int kOrders = 120;
+        QJsonArray orders;
+        for (int id = 1; id <= kOrders; ++id)
+            orders.append(todayOrder(id, QStringLiteral("%1:%2:00").arg(8 + id / 60).arg(id % 60, 2, 10, QLatin1Char('0')),
+                                     {{"printed", id % 3 == 0 ? 1 : 0}}));
+        for (int id = 501; id <= 503; ++id)
+            orders.append(todayOrder(id, {}, {{"order_date", QStringLiteral("2026-03-06 12:00:00")}}));
+        m_shop->addOrders(orders);
+        writePreferences(shopPreferences(*m_shop));
+        open(width);
+        OrdersController& controller = m_dashboard->controller();
+
+        bool firstFill = true;
+        bool viewFilled = false;
+        qsizetype placedAtFirst = 0;
+        connect(&controller, &OrdersController::changed, this, [&] {
+            if (!firstFill || controller.orders().size() != kOrders)
+                return;
+            firstFill = false;
+            viewFilled = columnsReachTheBottomOfTheView();
+            placedAtFirst = m_dashboard->leftColumn().size() + m_dashboard->rightColumn().size();
+            if (meanwhile == "collapse") {
+                QWidget* header = m_dashboard->cardFor(controller.orders().first()->id())
+                                      ->findChild<QWidget*>(QStringLiteral("cardHeader"));
+                QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 12, 12));
+            } else if (meanwhile == "new order") {
+                m_shop->addOrders({todayOrder(900, QStringLiteral("23:00:00"))});
+                controller.refresh();
+            } else if (meanwhile == "another day") {
+                controller.setDate(QDate(2026, 3, 6));
+            } else if (meanwhile == "narrow") {
+                m_dashboard->resize(800, 800);
+            }
+        });
+        const qsizetype expected = meanwhile == "new order" ? kOrders + 1 : meanwhile == "another day" ? 3 : kOrders;
+        QTRY_VERIFY_WITH_TIMEOUT(!firstFill, kWaitMs);
+        QVERIFY(viewFilled);
+        QVERIFY2(placedAtFirst < kOrders, "the change must come while the cards are being made");
+        QTRY_COMPARE_WITH_TIMEOUT(controller.orders().size(), expected, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_dashboard->leftColumn().size() + m_dashboard->rightColumn().size(),
+                                  expected, kWaitMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const bool two = m_dashboard->twoColumns();
+        QCOMPARE(two, m_dashboard->width() >= DashboardScreen::kTwoColumnsWidth);
+        QList<OrderCard*> left;
+        QList<OrderCard*> right;
+        for (qsizetype i = 0; i < controller.orders().size(); ++i) {
+            const SharedOrder& order = controller.orders().at(i);
+            OrderCard* card = m_dashboard->cardFor(order->id());
+            QVERIFY(card);
+            QCOMPARE(card->order().id(), order->id());
+            QVERIFY(card->isVisible());
+            (two && i % 2 == 1 ? right : left).append(card);
+        }
+        QCOMPARE(m_dashboard->leftColumn(), left);
+        QCOMPARE(m_dashboard->rightColumn(), right);
+        QCOMPARE(m_dashboard->findChildren<OrderCard*>().size(), expected);
+        // Laid out one under the other, none over another.
+        QTRY_VERIFY(stackedOneUnderTheOther(left) && stackedOneUnderTheOther(right));
+        if (meanwhile == "collapse")
+            QVERIFY(!left.first()->isExpanded());
+        else
+            QCOMPARE(left.first()->isExpanded(), !left.first()->order().printed());
+        QCOMPARE(m_dashboard->findChild<TotalFooter*>()->count(), expected);
+    }
+
     void languageSwitchKeepsTheCards() {
         m_shop->addOrders({todayOrder(1)});
         writePreferences(shopPreferences(*m_shop));
@@ -168,6 +252,29 @@ private:
         m_dashboard = std::make_unique<DashboardScreen>(testDependencies(m_clock, m_sounds));
         m_dashboard->resize(width, 800);
         m_dashboard->show();
+    }
+
+    // Each column in use has cards down to the bottom of the visible part of the list.
+    bool columnsReachTheBottomOfTheView() const {
+        const QWidget* viewport = m_dashboard->cardsArea()->viewport();
+        QList<QList<OrderCard*>> columns{m_dashboard->leftColumn()};
+        if (m_dashboard->twoColumns())
+            columns.append(m_dashboard->rightColumn());
+        for (const QList<OrderCard*>& column : columns) {
+            if (column.isEmpty())
+                return false;
+            OrderCard* last = column.last();
+            if (last->mapTo(viewport, QPoint(0, last->height())).y() < viewport->height())
+                return false;
+        }
+        return true;
+    }
+
+    static bool stackedOneUnderTheOther(const QList<OrderCard*>& column) {
+        for (qsizetype i = 1; i < column.size(); ++i)
+            if (column[i]->y() < column[i - 1]->geometry().bottom() || column[i]->height() <= 0)
+                return false;
+        return true;
     }
 
     std::unique_ptr<DemoShopProcess> m_shop;
