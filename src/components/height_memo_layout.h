@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QVBoxLayout>
-
 #include <array>
+#include <QVBoxLayout>
 
 namespace brevalo {
 

@@ -96,8 +96,8 @@ struct Desk {
         for (const QList<OrderCard*>& column : {dashboard->leftColumn(), dashboard->rightColumn()}) {
             if (column.isEmpty() && !dashboard->twoColumns())
                 continue;
-            if (column.isEmpty() || column.last()->mapTo(viewport, QPoint(0, column.last()->height())).y() <
-                                        viewport->height())
+            if (column.isEmpty() ||
+                column.last()->mapTo(viewport, QPoint(0, column.last()->height())).y() < viewport->height())
                 return false;
         }
         return true;

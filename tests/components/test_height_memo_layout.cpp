@@ -95,7 +95,8 @@ private slots:
         const auto compare = [&] {
             for (int width : widths) {
                 QCOMPARE(memo.widget.heightForWidth(width), plain.widget.heightForWidth(width));
-                QCOMPARE(memo.layout->minimumHeightForWidth(width), plain.layout->minimumHeightForWidth(width));
+                QCOMPARE(memo.layout->minimumHeightForWidth(width),
+                         plain.layout->minimumHeightForWidth(width));
             }
         };
         compare();

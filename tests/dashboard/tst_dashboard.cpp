@@ -99,7 +99,7 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::newRow("two columns") << 1280 << "";
         QTest::newRow("one column") << 800 << "";
-        QTest::newRow("first card collapsed") << 1280 << "collapse";
+        QTest::newRow("first card's header pressed") << 1280 << "toggle";
         QTest::newRow("new order on top") << 1280 << "new order";
         QTest::newRow("another day picked") << 1280 << "another day";
         QTest::newRow("window narrowed to one column") << 1280 << "narrow";
@@ -111,7 +111,10 @@ private slots:
         constexpr int kOrders = 120;
         QJsonArray orders;
         for (int id = 1; id <= kOrders; ++id)
-            orders.append(todayOrder(id, QStringLiteral("%1:%2:00").arg(8 + id / 60).arg(id % 60, 2, 10, QLatin1Char('0')),
+            orders.append(todayOrder(id,
+                                     QStringLiteral("%1:%2:00")
+                                         .arg(8 + id / 60, 2, 10, QLatin1Char('0'))
+                                         .arg(id % 60, 2, 10, QLatin1Char('0')),
                                      {{"printed", id % 3 == 0 ? 1 : 0}}));
         for (int id = 501; id <= 503; ++id)
             orders.append(todayOrder(id, {}, {{"order_date", QStringLiteral("2026-03-06 12:00:00")}}));
@@ -129,7 +132,7 @@ private slots:
             firstFill = false;
             viewFilled = columnsReachTheBottomOfTheView();
             placedAtFirst = m_dashboard->leftColumn().size() + m_dashboard->rightColumn().size();
-            if (meanwhile == "collapse") {
+            if (meanwhile == "toggle") {
                 QWidget* header = m_dashboard->cardFor(controller.orders().first()->id())
                                       ->findChild<QWidget*>(QStringLiteral("cardHeader"));
                 QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 12, 12));
@@ -142,7 +145,9 @@ private slots:
                 m_dashboard->resize(800, 800);
             }
         });
-        const qsizetype expected = meanwhile == "new order" ? kOrders + 1 : meanwhile == "another day" ? 3 : kOrders;
+        const qsizetype expected = meanwhile == "new order"     ? kOrders + 1
+                                   : meanwhile == "another day" ? 3
+                                                                : kOrders;
         QTRY_VERIFY_WITH_TIMEOUT(!firstFill, kWaitMs);
         QVERIFY(viewFilled);
         QVERIFY2(placedAtFirst < kOrders, "the change must come while the cards are being made");
@@ -168,10 +173,9 @@ private slots:
         QCOMPARE(m_dashboard->findChildren<OrderCard*>().size(), expected);
         // Laid out one under the other, none over another.
         QTRY_VERIFY(stackedOneUnderTheOther(left) && stackedOneUnderTheOther(right));
-        if (meanwhile == "collapse")
-            QVERIFY(!left.first()->isExpanded());
-        else
-            QCOMPARE(left.first()->isExpanded(), !left.first()->order().printed());
+        // Expanded while to print, unless the user pressed its header.
+        const bool printed = left.first()->order().printed();
+        QCOMPARE(left.first()->isExpanded(), meanwhile == "toggle" ? printed : !printed);
         QCOMPARE(m_dashboard->findChild<TotalFooter*>()->count(), expected);
     }
 
