@@ -1,8 +1,9 @@
 #include "components/icons.h"
 
+#include "components/cached_pixmap.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 
 namespace brevalo::icons {
 namespace {
@@ -261,21 +262,12 @@ QPixmap pixmap(Icon icon, int size, const QColor& color, qreal devicePixelRatio)
                             .arg(size)
                             .arg(color.rgba64(), 16, 16, QLatin1Char('0'))
                             .arg(devicePixelRatio);
-    QPixmap result;
-    if (QPixmapCache::find(key, &result))
-        return result;
     const int side = qMax(1, qRound(size * devicePixelRatio));
-    result = QPixmap(side, side);
-    result.fill(Qt::transparent);
-    {
-        QPainter painter(&result);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(side / kGrid, side / kGrid);
+    return cachedPixmap(key, QSize(side, side), devicePixelRatio, [&](QPainter& painter) {
+        const qreal scale = side / devicePixelRatio / kGrid;
+        painter.scale(scale, scale);
         draw(painter, icon, color);
-    }
-    result.setDevicePixelRatio(devicePixelRatio);
-    QPixmapCache::insert(key, result);
-    return result;
+    });
 }
 
 } // namespace brevalo::icons

@@ -1,11 +1,12 @@
 #include "components/symbol_mark.h"
 
+#include "components/cached_pixmap.h"
+
 #include <QHash>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QTextLayout>
-#include <QWidget>
 #include <QtMath>
+#include <QWidget>
 
 namespace brevalo {
 namespace {
@@ -50,22 +51,15 @@ QPixmap SymbolMark::pixmap(const QString& mark, const QFont& font, const QColor&
                             .arg(metricsKey(mark, font))
                             .arg(color.rgba(), 8, 16, QLatin1Char('0'))
                             .arg(devicePixelRatio);
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
-        return picture;
     const Metrics measured = metrics(mark, font);
     const QSizeF size(measured.width + 2 * kPadding, measured.ascent + measured.descent + 2 * kPadding);
-    picture = QPixmap(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio));
-    picture.setDevicePixelRatio(devicePixelRatio);
-    picture.fill(Qt::transparent);
-    QTextLayout layout(mark);
-    layOutMark(layout, font);
-    QPainter painter(&picture);
-    painter.setPen(color);
-    layout.draw(&painter, QPointF(kPadding, kPadding));
-    painter.end();
-    QPixmapCache::insert(key, picture);
-    return picture;
+    const QSize pixels(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio));
+    return cachedPixmap(key, pixels, devicePixelRatio, [&](QPainter& painter) {
+        QTextLayout layout(mark);
+        layOutMark(layout, font);
+        painter.setPen(color);
+        layout.draw(&painter, QPointF(kPadding, kPadding));
+    });
 }
 
 } // namespace brevalo

@@ -393,12 +393,6 @@ void DashboardScreen::_buildBody() {
 
 void DashboardScreen::_updateCards(int newCards) {
     const OrdersController& c = *_controller;
-    const bool statusesChanged =
-        !_statusesShown || c.statuses().size() != _shownStatuses.size() ||
-        !std::equal(c.statuses().begin(), c.statuses().end(), _shownStatuses.begin(),
-                    [](const OrderStatus& a, const OrderStatus& b) {
-                        return a.id() == b.id() && a.name() == b.name() && a.color() == b.color();
-                    });
     QSet<qint64> present;
     bool cardsMissing = false;
     // A new card is made in the column it will stand in: moved into a layout of another widget, a
@@ -417,17 +411,12 @@ void DashboardScreen::_updateCards(int newCards) {
             }
             --newCards;
             card = _makeCard(two && index % 2 == 1 ? _rightColumnWidget : _leftColumnWidget);
-            card->setStatuses(c.statuses());
-            card->setOrder(*order);
             _cards.insert(id, card);
+        }
+        card->setStatuses(c.statuses());
+        if (_cardOrders.value(id) != order) {
+            card->setOrder(*order);
             _cardOrders.insert(id, order);
-        } else {
-            if (_cardOrders.value(id) != order) {
-                card->setOrder(*order);
-                _cardOrders.insert(id, order);
-            }
-            if (statusesChanged)
-                card->setStatuses(c.statuses());
         }
         card->setExpanded(_expandedByOrder.value(id, !order->printed()));
         card->setPrinting(c.printingIds().contains(id));
@@ -441,10 +430,6 @@ void DashboardScreen::_updateCards(int newCards) {
         it.value()->deleteLater();
         _cardOrders.remove(it.key());
         it = _cards.erase(it);
-    }
-    if (statusesChanged) {
-        _shownStatuses = c.statuses();
-        _statusesShown = true;
     }
     _total->setCount(c.orders().size());
     _total->setVisible(!c.orders().isEmpty());

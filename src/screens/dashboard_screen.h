@@ -158,8 +158,6 @@ private:
     QHash<qint64, SharedOrder> _cardOrders;
     QTimer _moreCards;
     bool _twoColumns = false;
-    QList<OrderStatus> _shownStatuses;
-    bool _statusesShown = false;
     uint _wakelockCookie = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "screens/order_card_parts.h"
 
+#include "components/cached_pixmap.h"
 #include "components/fit_label.h"
 #include "components/icons.h"
 #include "components/wrap_label.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStylePainter>
 #include <QVBoxLayout>
 
@@ -172,21 +172,13 @@ QPixmap StateComboBox::dot(const QColor& color, qreal devicePixelRatio) {
     const QString key = QStringLiteral("brevalo-state-dot:%1:%2")
                             .arg(color.rgba(), 8, 16, QLatin1Char('0'))
                             .arg(devicePixelRatio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
     const int side = qRound(theme::kStatusDotSize * devicePixelRatio);
-    pixmap = QPixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, side, side));
-    painter.end();
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cachedPixmap(key, QSize(side, side), devicePixelRatio, [&](QPainter& painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        const qreal diameter = side / devicePixelRatio;
+        painter.drawEllipse(QRectF(0, 0, diameter, diameter));
+    });
 }
 
 // The shown entry is drawn here only to cut a long state name with an ellipsis, which the style

@@ -150,6 +150,12 @@ private:
         QVERIFY2(m_printer->start(arguments), qPrintable(m_printer->errorString()));
     }
 
+    // The idle timer's steps, one after the other.
+    void passIdleSteps(int steps) {
+        for (int step = 0; step < steps; ++step)
+            m_dashboard->_compterInactivite();
+    }
+
     void settle() {
         QTRY_VERIFY_WITH_TIMEOUT(m_dashboard->controller().shopInfo().has_value() &&
                                      !m_dashboard->controller().loading() &&
@@ -555,8 +561,7 @@ void DashboardBehaviourTest::idleStepsBringTheScreensaver() {
     openOnShop(std::nullopt, {{"screensaver_enabled", enabled}, {"screensaver_minutes", minutes}});
     if (QTest::currentTestFailed())
         return;
-    for (int step = 0; step < steps; ++step)
-        m_dashboard->_compterInactivite();
+    passIdleSteps(steps);
     QCOMPARE(m_dashboard->screensaverShown(), shown);
     QCOMPARE(screensaver() != nullptr, shown);
     if (shown) {
@@ -569,15 +574,14 @@ void DashboardBehaviourTest::screensaverSwitchedOffGoesAtTheNextStep() {
     openOnShop(std::nullopt, {{"screensaver_minutes", 1}});
     if (QTest::currentTestFailed())
         return;
-    for (int step = 0; step < 4; ++step)
-        m_dashboard->_compterInactivite();
+    passIdleSteps(4);
     QVERIFY(screensaver());
 
     writePreferences(shopPreferences(*m_shop, {{"screensaver_enabled", false}}));
     const auto reloaded = follow(m_dashboard->controller().reloadSettings());
     QTRY_VERIFY_WITH_TIMEOUT(reloaded->done, kWaitMs);
     QVERIFY(m_dashboard->screensaverShown());
-    m_dashboard->_compterInactivite();
+    passIdleSteps(1);
     QVERIFY(!m_dashboard->screensaverShown());
     QTRY_VERIFY(!screensaver());
 }
@@ -586,14 +590,12 @@ void DashboardBehaviourTest::pressAnywhereRestartsIdleCounting() {
     openOnShop(std::nullopt, {{"screensaver_minutes", 1}});
     if (QTest::currentTestFailed())
         return;
-    for (int step = 0; step < 3; ++step)
-        m_dashboard->_compterInactivite();
+    passIdleSteps(3);
     QCOMPARE(m_dashboard->inactivity(), std::chrono::seconds(45));
     // A press on a disabled spot of the status bar counts as much as one on a control.
     click(m_dashboard->findChild<StatusBar*>(), QPoint(2, 2));
     QCOMPARE(m_dashboard->inactivity(), std::chrono::seconds(0));
-    for (int step = 0; step < 3; ++step)
-        m_dashboard->_compterInactivite();
+    passIdleSteps(3);
     QVERIFY(!m_dashboard->screensaverShown());
 }
 
@@ -602,8 +604,7 @@ void DashboardBehaviourTest::newOrdersRemoveTheScreensaverAndOtherRefreshesDoNot
     openOnShop(std::nullopt, {{"screensaver_minutes", 1}});
     if (QTest::currentTestFailed())
         return;
-    for (int step = 0; step < 4; ++step)
-        m_dashboard->_compterInactivite();
+    passIdleSteps(4);
     QVERIFY(screensaver());
 
     refreshNow();
@@ -628,8 +629,7 @@ void DashboardBehaviourTest::pressOnTheScreensaverDoesNotReachTheCardUnderIt() {
         return;
     QTRY_VERIFY_WITH_TIMEOUT(m_dashboard->cardFor(1), kWaitMs);
     QAbstractButton* print = cardButton(1, "printButton");
-    for (int step = 0; step < 4; ++step)
-        m_dashboard->_compterInactivite();
+    passIdleSteps(4);
     QVERIFY(screensaver());
 
     click(print);
