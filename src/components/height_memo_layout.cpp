@@ -14,21 +14,17 @@ int HeightMemoLayout::minimumHeightForWidth(int width) const {
 }
 
 void HeightMemoLayout::invalidate() {
-    m_heights.fill({});
+    m_heights.forget();
     QVBoxLayout::invalidate();
 }
 
-const HeightMemoLayout::Heights& HeightMemoLayout::heightsFor(int width) const {
-    for (const Heights& known : m_heights)
-        if (known.width == width)
-            return known;
+HeightMemoLayout::Heights HeightMemoLayout::heightsFor(int width) const {
+    if (const std::optional<Heights> known = m_heights.find(width))
+        return *known;
     m_measuring = true;
-    Heights measured{width, QVBoxLayout::heightForWidth(width), QVBoxLayout::minimumHeightForWidth(width)};
+    const Heights measured{QVBoxLayout::heightForWidth(width), QVBoxLayout::minimumHeightForWidth(width)};
     m_measuring = false;
-    Heights& slot = m_heights[m_next];
-    m_next = (m_next + 1) % static_cast<int>(m_heights.size());
-    slot = measured;
-    return slot;
+    return m_heights.remember(width, measured);
 }
 
 } // namespace brevalo

@@ -116,20 +116,16 @@ void WrapLabel::checkMeasures() const {
     if (now == m_measuredFrom)
         return;
     m_measuredFrom = std::move(now);
-    m_heights.fill({});
+    m_heights.forget();
     m_sizeHint = {};
 }
 
 int WrapLabel::heightForWidth(int width) const {
     checkMeasures();
-    for (const HeightForWidth& known : m_heights)
-        if (known.width == width)
-            return known.height;
+    if (const std::optional<int> known = m_heights.find(width))
+        return *known;
     QTextLayout layout(text());
-    const int height = qCeil(layOut(layout, width - horizontalMargins())) + verticalMargins();
-    m_heights[m_nextHeight] = {width, height};
-    m_nextHeight = (m_nextHeight + 1) % static_cast<int>(m_heights.size());
-    return height;
+    return m_heights.remember(width, qCeil(layOut(layout, width - horizontalMargins())) + verticalMargins());
 }
 
 QSize WrapLabel::sizeHint() const {

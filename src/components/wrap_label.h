@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "components/width_memo.h"
+
 #include <QLabel>
 
 class QTextLayout;
@@ -53,13 +54,8 @@ private:
         int margin = 0;
         bool operator==(const MeasuredFrom&) const = default;
     };
-    struct HeightForWidth {
-        int width = -1;
-        int height = 0;
-    };
     mutable MeasuredFrom m_measuredFrom;
-    mutable std::array<HeightForWidth, 4> m_heights;
-    mutable int m_nextHeight = 0;
+    mutable WidthMemo<int, 4> m_heights;
     mutable QSize m_sizeHint;
 };
 
