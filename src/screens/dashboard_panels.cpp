@@ -37,13 +37,6 @@ void setIcon(QLabel* label, icons::Icon icon, int size, QRgb color) {
     label->setFixedSize(size, size);
 }
 
-QFont pixelFont(const QWidget* widget, int size, bool bold = false) {
-    QFont font = widget->font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 QString countdownText(int seconds) {
@@ -145,7 +138,7 @@ OpenTodaySwitch::OpenTodaySwitch(std::function<void(bool)> onChanged, QWidget* p
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8 + qRound(kKnobTrackWidth * kSwitchScale) + 6, 4, 12, 4);
     layout->addWidget(m_label);
-    m_label->setFont(pixelFont(this, 13, true));
+    m_label->setFont(theme::pixelFont(this, 13, true));
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
     _retranslate();
@@ -228,7 +221,7 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     auto* counters = new QHBoxLayout(m_counters);
     counters->setContentsMargins(0, 0, 0, 0);
     m_countersText = new QLabel(m_counters);
-    m_countersText->setFont(pixelFont(this, 13));
+    m_countersText->setFont(theme::pixelFont(this, 13));
     counters->addWidget(m_countersText);
     flow->addWidget(m_counters);
 
@@ -241,7 +234,7 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     m_printerName->setObjectName(QStringLiteral("statusPrinterName"));
     // A printer's name is the user's text, never markup.
     m_printerName->setTextFormat(Qt::PlainText);
-    m_printerName->setFont(pixelFont(this, 13));
+    m_printerName->setFont(theme::pixelFont(this, 13));
     printer->addWidget(m_printerIcon);
     printer->addWidget(m_printerName);
     flow->addWidget(m_printer);
@@ -256,7 +249,7 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
         new ProgressRing(theme::kProgressRingSize, theme::kProgressRingStroke, theme::kPrimary, m_countdown);
     m_countdownText = new QLabel(m_countdown);
     m_countdownText->setObjectName(QStringLiteral("statusCountdown"));
-    QFont figures = pixelFont(this, 13);
+    QFont figures = theme::pixelFont(this, 13);
     // The interface fonts draw their figures at one width (Qt 6.4 cannot ask for "tnum"); the fixed
     // minimum width keeps the items after the countdown from moving as it counts down.
     m_countdownText->setFont(figures);
@@ -273,7 +266,7 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     auto* pause = iconLabel(m_autoPrintOff);
     setIcon(pause, icons::Icon::Pause, 16, theme::kAutoPrintOff);
     m_autoPrintOffText = new QLabel(m_autoPrintOff);
-    m_autoPrintOffText->setFont(pixelFont(this, 12));
+    m_autoPrintOffText->setFont(theme::pixelFont(this, 12));
     autoPrintOff->addWidget(pause);
     autoPrintOff->addWidget(m_autoPrintOffText);
     flow->addWidget(m_autoPrintOff);
@@ -366,17 +359,17 @@ Banner::Banner(QRgb color, icons::Icon icon, std::function<void()> action, QWidg
     setIcon(iconWidget, icon, 20, theme::kWhite);
     m_message = new WrapLabel(this);
     m_message->setObjectName(QStringLiteral("bannerText"));
-    m_message->setFont(pixelFont(this, 13));
-    QPalette white = m_message->palette();
-    white.setColor(QPalette::WindowText, QColor(theme::kWhite));
-    m_message->setPalette(white);
+    m_message->setFont(theme::pixelFont(this, 13));
+    theme::setTextColor(m_message, QColor(theme::kWhite));
     m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("bannerButton"));
     m_button->setFlat(true);
     m_button->setCursor(Qt::PointingHandCursor);
+    QPalette white = m_button->palette();
+    white.setColor(QPalette::WindowText, QColor(theme::kWhite));
     white.setColor(QPalette::ButtonText, QColor(theme::kWhite));
     m_button->setPalette(white);
-    QFont buttonFont = pixelFont(this, 14, true);
+    QFont buttonFont = theme::pixelFont(this, 14, true);
     m_button->setFont(buttonFont);
     layout->addWidget(iconWidget, 0, Qt::AlignVCenter);
     layout->addWidget(m_message, 1);
@@ -413,9 +406,7 @@ CenteredMessage::CenteredMessage(icons::Icon icon, std::function<void()> action,
     m_message->setObjectName(QStringLiteral("centeredMessage"));
     m_message->setAlignment(Qt::AlignHCenter);
     m_message->setWordWrap(true);
-    QPalette grey = m_message->palette();
-    grey.setColor(QPalette::WindowText, QColor(theme::kGrey));
-    m_message->setPalette(grey);
+    theme::setTextColor(m_message, QColor(theme::kGrey));
     layout->addWidget(m_message);
     m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("centeredButton"));
@@ -443,7 +434,7 @@ TotalFooter::TotalFooter(QWidget* parent)
     : QLabel(parent) {
     setObjectName(QStringLiteral("totalFooter"));
     setAlignment(Qt::AlignHCenter);
-    setFont(pixelFont(this, 14));
+    setFont(theme::pixelFont(this, 14));
     _retranslate();
 }
 

@@ -3,6 +3,7 @@
 #include "components/defilement.h"
 #include "components/ecran_veille.h"
 #include "components/elided_label.h"
+#include "components/filled_panel.h"
 #include "components/icons.h"
 #include "components/progress_ring.h"
 #include "components/pull_to_refresh.h"
@@ -31,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -50,15 +50,6 @@ constexpr int kCardsPerPass = 8;
 // The smallest card: its padding around the two buttons of the action column.
 constexpr int kSmallestCardHeight =
     2 * theme::kCardPadding + 2 * theme::kCompactButtonMinHeight + theme::kActionSpacing;
-
-// The title bar paints the brand blue under its labels and buttons.
-class TitleBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kTitleBar)); }
-};
 
 QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
     auto* button = new QToolButton(parent);
@@ -116,11 +107,6 @@ bool startsWith(const QList<OrderCard*>& cards, const QList<OrderCard*>& start) 
     return cards.size() >= start.size() && std::equal(start.cbegin(), start.cend(), cards.cbegin());
 }
 
-QPalette withText(QPalette palette, QRgb color) {
-    palette.setColor(QPalette::WindowText, QColor(color));
-    return palette;
-}
-
 } // namespace
 
 DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Screens screens,
@@ -136,26 +122,19 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     layout->setSpacing(0);
 
     // Title bar
-    _titleBar = new TitleBar(this);
+    _titleBar = new FilledPanel(theme::kTitleBar, this);
     auto* title = new QHBoxLayout(_titleBar);
     title->setContentsMargins(16, 8, 8, 8);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     _shopName = new ElidedLabel(_titleBar);
     _shopName->setObjectName(QStringLiteral("titleShopName"));
-    QFont nameFont = font();
-    nameFont.setPixelSize(18);
-    nameFont.setBold(true);
-    _shopName->setFont(nameFont);
-    _shopName->setPalette(withText(_shopName->palette(), theme::kWhite));
+    _shopName->setFont(theme::pixelFont(this, 18, true));
+    theme::setTextColor(_shopName, QColor(theme::kWhite));
     _dateLine = new QLabel(_titleBar);
     _dateLine->setObjectName(QStringLiteral("titleDate"));
-    QFont dateFont = font();
-    dateFont.setPixelSize(13);
-    _dateLine->setFont(dateFont);
-    QPalette light = _dateLine->palette();
-    light.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, theme::kTitleDateOpacity));
-    _dateLine->setPalette(light);
+    _dateLine->setFont(theme::pixelFont(this, 13));
+    theme::setTextColor(_dateLine, theme::withOpacity(theme::kWhite, theme::kTitleDateOpacity));
     names->addWidget(_shopName);
     names->addWidget(_dateLine);
     title->addLayout(names, 1);

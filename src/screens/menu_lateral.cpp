@@ -1,6 +1,7 @@
 #include "screens/menu_lateral.h"
 
 #include "components/elided_label.h"
+#include "components/filled_panel.h"
 #include "components/icons.h"
 #include "l10n/traductions.h"
 #include "screens/theme.h"
@@ -20,13 +21,6 @@ namespace {
 
 constexpr auto kSlideDuration = std::chrono::milliseconds(250);
 
-QFont pixelFont(const QWidget* widget, int size, bool bold = false) {
-    QFont font = widget->font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
-
 // One line of the menu: an icon, a title and, for some, a second line under it.
 class MenuEntry : public QAbstractButton {
 public:
@@ -35,7 +29,7 @@ public:
         , m_icon(icon) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setFont(pixelFont(this, theme::kMenuEntrySize));
+        setFont(theme::pixelFont(this, theme::kMenuEntrySize));
     }
 
     void setSubtitle(const QString& subtitle) {
@@ -63,7 +57,7 @@ protected:
         const int left = theme::kMenuPadding + iconSize + theme::kMenuIconGap;
         const int room = width() - left - theme::kMenuPadding;
         const QFontMetrics titleMetrics(font());
-        const QFont subtitleFont = pixelFont(this, theme::kMenuSubtitleSize);
+        const QFont subtitleFont = theme::pixelFont(this, theme::kMenuSubtitleSize);
         const QFontMetrics subtitleMetrics(subtitleFont);
         const int textHeight = titleMetrics.height() +
                                (m_subtitle.isEmpty() ? 0 : theme::kMenuLineGap + subtitleMetrics.height());
@@ -86,24 +80,6 @@ private:
     QString m_subtitle;
 };
 
-// The blue band at the top of the panel.
-class MenuHeader : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kMenuHeader)); }
-};
-
-// The panel paints its own white surface: the backdrop around it is translucent.
-class MenuPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(theme::kMenuSurface)); }
-};
-
 } // namespace
 
 MenuLateral::MenuLateral(Actions actions, QWidget* parent)
@@ -113,13 +89,14 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
     setObjectName(QStringLiteral("menuLateral"));
     setAttribute(Qt::WA_NoSystemBackground);
 
-    m_panel = new MenuPanel(this);
+    // The panel paints its own surface: the backdrop around it is translucent.
+    m_panel = new FilledPanel(theme::kMenuSurface, this);
     m_panel->setObjectName(QStringLiteral("menuPanel"));
     auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* header = new MenuHeader(m_panel);
+    auto* header = new FilledPanel(theme::kMenuHeader, m_panel);
     header->setMinimumHeight(theme::kMenuHeaderHeight);
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(theme::kMenuPadding, theme::kMenuPadding, theme::kMenuPadding,
@@ -128,16 +105,12 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
     headerLayout->addStretch();
     auto* brand = new QLabel(Langue::textes().nomApplication(), header);
     brand->setObjectName(QStringLiteral("menuBrand"));
-    brand->setFont(pixelFont(this, theme::kMenuBrandSize, true));
-    QPalette white = brand->palette();
-    white.setColor(QPalette::WindowText, QColor(theme::kWhite));
-    brand->setPalette(white);
+    brand->setFont(theme::pixelFont(this, theme::kMenuBrandSize, true));
+    theme::setTextColor(brand, QColor(theme::kWhite));
     m_shopNameLabel = new ElidedLabel(header);
     m_shopNameLabel->setObjectName(QStringLiteral("menuShopName"));
-    m_shopNameLabel->setFont(pixelFont(this, theme::kMenuShopNameSize));
-    QPalette faded = m_shopNameLabel->palette();
-    faded.setColor(QPalette::WindowText, theme::withOpacity(theme::kWhite, theme::kMenuShopNameOpacity));
-    m_shopNameLabel->setPalette(faded);
+    m_shopNameLabel->setFont(theme::pixelFont(this, theme::kMenuShopNameSize));
+    theme::setTextColor(m_shopNameLabel, theme::withOpacity(theme::kWhite, theme::kMenuShopNameOpacity));
     headerLayout->addWidget(brand);
     headerLayout->addWidget(m_shopNameLabel);
     layout->addWidget(header);
@@ -171,10 +144,8 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
     m_rights->setAlignment(Qt::AlignHCenter);
     m_rights->setWordWrap(true);
     m_rights->setMargin(theme::kMenuPadding);
-    m_rights->setFont(pixelFont(this, theme::kMenuRightsSize));
-    QPalette grey = m_rights->palette();
-    grey.setColor(QPalette::WindowText, QColor(theme::kLightGrey));
-    m_rights->setPalette(grey);
+    m_rights->setFont(theme::pixelFont(this, theme::kMenuRightsSize));
+    theme::setTextColor(m_rights, QColor(theme::kLightGrey));
     layout->addWidget(m_rights);
 
     m_slide->setDuration(static_cast<int>(kSlideDuration.count()));

@@ -136,6 +136,19 @@ void apply(QApplication& app) {
     app.setStyleSheet(styleSheet());
 }
 
+QFont pixelFont(const QWidget* widget, int size, bool bold) {
+    QFont font = widget->font();
+    font.setPixelSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
 void setStyleProperty(QWidget* widget, const char* name, const QVariant& value) {
     if (widget->property(name) == value)
         return;

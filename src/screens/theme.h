@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QRgb>
 #include <QString>
@@ -180,6 +181,11 @@ void apply(QApplication& app);
 
 // A colour with the given opacity (0 to 1).
 QColor withOpacity(QRgb rgb, double opacity);
+
+// The widget's font at a size in pixels, and its text colour, for the texts the style sheet does
+// not reach.
+QFont pixelFont(const QWidget* widget, int size, bool bold = false);
+void setTextColor(QWidget* widget, const QColor& color);
 
 // Sets a property the style sheet selects on and re-polishes the widget when the value changed,
 // since the style sheet is only matched again on polish.
