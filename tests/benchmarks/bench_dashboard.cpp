@@ -6,7 +6,7 @@
 // The first fill draws the first screenful of cards; the rest are made over the next turns of the
 // event loop: wholeDayFilled times the fill until every card is in place, and reports the longest
 // turn, which is the longest a press or a key could wait meanwhile.
-#include "components/defilement.h"
+#include "dashboard/cards_in_view.h"
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_screen.h"
 #include "screens/order_card.h"
@@ -90,19 +90,6 @@ struct Desk {
         dashboard->repaint();
     }
 
-    // Each column's cards reach below the visible part of the list.
-    bool viewFilled() const {
-        const QWidget* viewport = dashboard->cardsArea()->viewport();
-        for (const QList<OrderCard*>& column : {dashboard->leftColumn(), dashboard->rightColumn()}) {
-            if (column.isEmpty() && !dashboard->twoColumns())
-                continue;
-            if (column.isEmpty() ||
-                column.last()->mapTo(viewport, QPoint(0, column.last()->height())).y() < viewport->height())
-                return false;
-        }
-        return true;
-    }
-
     bool everyCardPlaced() const {
         return dashboard->leftColumn().size() + dashboard->rightColumn().size() == kOrders;
     }
@@ -139,7 +126,7 @@ void firstFill(benchmark::State& state) {
         state.ResumeTiming();
         desk->notify();
         state.PauseTiming();
-        if (!desk->viewFilled()) {
+        if (!cardsFillTheView(*desk->dashboard)) {
             state.SkipWithError("the first screenful of cards was not drawn");
             break;
         }

@@ -1,4 +1,4 @@
-#include "components/defilement.h"
+#include "dashboard/cards_in_view.h"
 #include "l10n/traductions.h"
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_panels.h"
@@ -130,7 +130,7 @@ private slots:
             if (!firstFill || controller.orders().size() != kOrders)
                 return;
             firstFill = false;
-            viewFilled = columnsReachTheBottomOfTheView();
+            viewFilled = cardsFillTheView(*m_dashboard);
             placedAtFirst = m_dashboard->leftColumn().size() + m_dashboard->rightColumn().size();
             if (meanwhile == "toggle") {
                 QWidget* header = m_dashboard->cardFor(controller.orders().first()->id())
@@ -256,22 +256,6 @@ private:
         m_dashboard = std::make_unique<DashboardScreen>(testDependencies(m_clock, m_sounds));
         m_dashboard->resize(width, 800);
         m_dashboard->show();
-    }
-
-    // Each column in use has cards down to the bottom of the visible part of the list.
-    bool columnsReachTheBottomOfTheView() const {
-        const QWidget* viewport = m_dashboard->cardsArea()->viewport();
-        QList<QList<OrderCard*>> columns{m_dashboard->leftColumn()};
-        if (m_dashboard->twoColumns())
-            columns.append(m_dashboard->rightColumn());
-        for (const QList<OrderCard*>& column : columns) {
-            if (column.isEmpty())
-                return false;
-            OrderCard* last = column.last();
-            if (last->mapTo(viewport, QPoint(0, last->height())).y() < viewport->height())
-                return false;
-        }
-        return true;
     }
 
     static bool stackedOneUnderTheOther(const QList<OrderCard*>& column) {
