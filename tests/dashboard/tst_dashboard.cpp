@@ -1,4 +1,5 @@
 #include "dashboard/cards_in_view.h"
+#include "dashboard/dashboard_test_base.h"
 #include "l10n/traductions.h"
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_panels.h"
@@ -13,30 +14,16 @@
 
 namespace brevalo {
 
-class DashboardTest : public QObject {
+class DashboardTest : public DashboardTestBase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        static QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        useTemporaryPreferences(folder);
-        theme::apply(*qApp);
-    }
-
-    void init() {
-        Langue::appliquer(QStringLiteral("en"));
-        m_shop = std::make_unique<DemoShopProcess>(shopArguments());
-        QVERIFY(m_shop->start());
-        m_clock = std::make_shared<ManualClock>(testStart());
-        m_sounds = std::make_shared<int>(0);
-        writePreferences({});
-    }
+    void initTestCase() { prepareRun(); }
+    void init() { prepareTest(); }
 
     void cleanup() {
         m_dashboard.reset();
-        m_shop.reset();
-        Langue::appliquer(QStringLiteral("en"));
+        endTest();
     }
 
     void withoutShopTheBodyAsksForTheSettingsOnly() {
@@ -265,9 +252,6 @@ private:
         return true;
     }
 
-    std::unique_ptr<DemoShopProcess> m_shop;
-    std::shared_ptr<ManualClock> m_clock;
-    std::shared_ptr<int> m_sounds;
     std::unique_ptr<DashboardScreen> m_dashboard;
 };
 

@@ -3,6 +3,7 @@
 #include "components/ecran_veille.h"
 #include "components/pull_to_refresh.h"
 #include "components/screen_stack.h"
+#include "dashboard/dashboard_test_base.h"
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_panels.h"
 #include "screens/dashboard_screen.h"
@@ -38,33 +39,22 @@ QJsonObject printedOrder(qint64 id, const QString& time = QStringLiteral("09:00:
 
 } // namespace
 
-class DashboardBehaviourTest : public QObject {
+class DashboardBehaviourTest : public DashboardTestBase {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        static QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        useTemporaryPreferences(folder);
-        theme::apply(*qApp);
-    }
+    void initTestCase() { prepareRun(); }
 
     void init() {
-        Langue::appliquer(QStringLiteral("en"));
-        m_shop = std::make_unique<DemoShopProcess>(shopArguments());
-        QVERIFY(m_shop->start());
-        m_clock = std::make_shared<ManualClock>(testStart());
-        m_sounds = std::make_shared<int>(0);
+        prepareTest();
         m_opened.clear();
-        writePreferences({});
     }
 
     void cleanup() {
         m_stack.reset();
         m_dashboard = nullptr;
         m_printer.reset();
-        m_shop.reset();
-        Langue::appliquer(QStringLiteral("en"));
+        endTest();
     }
 
     // ---- Banners
@@ -221,10 +211,7 @@ private:
         return nullptr;
     }
 
-    std::unique_ptr<DemoShopProcess> m_shop;
     std::unique_ptr<VirtualPrinterProcess> m_printer;
-    std::shared_ptr<ManualClock> m_clock;
-    std::shared_ptr<int> m_sounds;
     std::unique_ptr<ScreenStack> m_stack;
     DashboardScreen* m_dashboard = nullptr;
     // Each screen the dashboard opened, and whether the side menu was still open at that moment.
