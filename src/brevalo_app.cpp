@@ -2,8 +2,8 @@
 
 #include "components/screen_stack.h"
 #include "screens/dashboard_screen.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,7 +87,7 @@ void prepareProcess() {
 
 std::unique_ptr<BrevaloApp> startDesk() {
     registerPlatformFacilities(platformFacilities());
-    Langue::charger();
+    Language::load();
     auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen; });
     desk->show();
     return desk;
@@ -99,13 +99,13 @@ BrevaloApp::BrevaloApp(SplashScreen::NextScreen home, std::chrono::milliseconds 
     , m_window(std::make_unique<ScreenStack>()) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         theme::apply(*app);
-    _useLocale(Langue::courante());
-    m_window->setWindowTitle(Langue::textes().nomApplication());
+    useLocale(Language::current());
+    m_window->setWindowTitle(Language::texts().nomApplication());
     m_window->setWindowIcon(QIcon(kIcon));
     m_window->setMinimumSize(kMinimumWindowSize);
     m_window->resize(kInitialWindowSize);
     m_window->push(new SplashScreen(std::move(home), splashDuration));
-    connect(&Langue::notifications(), &Langue::couranteChanged, this, &BrevaloApp::_languageChanged);
+    connect(&Language::notifications(), &Language::currentChanged, this, &BrevaloApp::languageChanged);
 }
 
 BrevaloApp::~BrevaloApp() {
@@ -125,7 +125,7 @@ std::unique_ptr<QTranslator> BrevaloApp::toolkitCatalogue(const QLocale& locale)
     return catalogue;
 }
 
-void BrevaloApp::_useLocale(const QLocale& locale) {
+void BrevaloApp::useLocale(const QLocale& locale) {
     QLocale::setDefault(locale);
     if (m_toolkitCatalogue)
         QCoreApplication::removeTranslator(m_toolkitCatalogue.get());
@@ -134,9 +134,9 @@ void BrevaloApp::_useLocale(const QLocale& locale) {
         QCoreApplication::installTranslator(m_toolkitCatalogue.get());
 }
 
-void BrevaloApp::_languageChanged(const QLocale& locale) {
-    _useLocale(locale);
-    m_window->setWindowTitle(Langue::textes().nomApplication());
+void BrevaloApp::languageChanged(const QLocale& locale) {
+    useLocale(locale);
+    m_window->setWindowTitle(Language::texts().nomApplication());
     // At once rather than through the events Qt posts when a catalogue is swapped: whatever runs
     // next already sees every screen in the new language. Child windows get theirs from their parent.
     const QWidgetList windows = QApplication::topLevelWidgets();

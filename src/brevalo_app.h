@@ -58,8 +58,8 @@ public:
     static inline const QString kIcon = QStringLiteral(":/branding/app_icon.png");
 
 private:
-    void _languageChanged(const QLocale& locale);
-    void _useLocale(const QLocale& locale);
+    void languageChanged(const QLocale& locale);
+    void useLocale(const QLocale& locale);
 
     std::unique_ptr<ScreenStack> m_window;
     std::unique_ptr<QTranslator> m_toolkitCatalogue;

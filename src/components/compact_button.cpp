@@ -1,6 +1,6 @@
 #include "components/compact_button.h"
 
-#include "screens/theme.h"
+#include "components/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

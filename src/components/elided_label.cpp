@@ -14,7 +14,7 @@ void ElidedLabel::setFullText(const QString& text) {
     if (text == m_full)
         return;
     m_full = text;
-    _elide();
+    elide();
     updateGeometry();
 }
 
@@ -30,16 +30,16 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
-    _elide();
+    elide();
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        _elide();
+        elide();
 }
 
-void ElidedLabel::_elide() {
+void ElidedLabel::elide() {
     const int room = contentsRect().width() - 2 * margin();
     const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, room));
     if (shown != text())

@@ -24,7 +24,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void _elide();
+    void elide();
 
     QString m_full;
 };

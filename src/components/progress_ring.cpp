@@ -31,7 +31,7 @@ void ProgressRing::setFraction(std::optional<qreal> fraction) {
     if (fraction == m_fraction)
         return;
     m_fraction = fraction;
-    _updateSpin();
+    updateSpin();
     update();
 }
 
@@ -39,7 +39,7 @@ bool ProgressRing::isTurning() const {
     return m_spin->state() == QAbstractAnimation::Running;
 }
 
-void ProgressRing::_updateSpin() {
+void ProgressRing::updateSpin() {
     if (!m_fraction && isVisible())
         m_spin->start();
     else
@@ -48,12 +48,12 @@ void ProgressRing::_updateSpin() {
 
 void ProgressRing::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    _updateSpin();
+    updateSpin();
 }
 
 void ProgressRing::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    _updateSpin();
+    updateSpin();
 }
 
 void ProgressRing::paintEvent(QPaintEvent*) {

@@ -29,7 +29,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void _updateSpin();
+    void updateSpin();
 
     int m_size;
     qreal m_stroke;

@@ -1,7 +1,7 @@
 #include "components/pull_to_refresh.h"
 
 #include "components/progress_ring.h"
-#include "screens/theme.h"
+#include "components/theme.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -51,14 +51,14 @@ PullToRefresh::~PullToRefresh() {
     qApp->removeEventFilter(this);
 }
 
-bool PullToRefresh::_inArea(QObject* watched) const {
+bool PullToRefresh::inArea(QObject* watched) const {
     if (!watched->isWidgetType() || !m_area->isVisible())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     return widget == m_area->viewport() || m_area->viewport()->isAncestorOf(widget);
 }
 
-bool PullToRefresh::_atTop() const {
+bool PullToRefresh::atTop() const {
     const QScrollBar* bar = m_area->verticalScrollBar();
     return bar->value() <= bar->minimum();
 }
@@ -68,13 +68,13 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
     if (m_cancelling ||
         (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return false;
-    if (!_inArea(watched))
+    if (!inArea(watched))
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     switch (type) {
     case QEvent::MouseButtonPress:
         // A press that a parent sees again after its child ignored it starts nothing new.
-        if (mouse->button() == Qt::LeftButton && !m_refreshing && !m_pulling && _atTop())
+        if (mouse->button() == Qt::LeftButton && !m_refreshing && !m_pulling && atTop())
             m_start = mouse->globalPosition();
         return false;
     case QEvent::MouseMove: {
@@ -90,7 +90,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
             if (!m_pulling)
                 return false;
         }
-        _showPull(moved.y());
+        showPull(moved.y());
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -102,9 +102,9 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
         m_pulling = false;
         if (!pulled)
             return false;
-        _cancelClick(watched, *mouse);
+        cancelClick(watched, *mouse);
         if (far)
-            _run();
+            runRefresh();
         else
             m_indicator->hide();
         return true;
@@ -114,7 +114,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void PullToRefresh::_showPull(qreal distance) {
+void PullToRefresh::showPull(qreal distance) {
     const qreal progress = qBound(0.0, distance / kTrigger, 1.0);
     // The disc's centre comes down from just above the edge to its resting place as the pull
     // reaches the trigger distance, then stays there.
@@ -128,7 +128,7 @@ void PullToRefresh::_showPull(qreal distance) {
 
 // The pressed widget still waits for its release: it gets one far outside itself, which every
 // widget takes as a press abandoned (no click, no toggle, the button no longer drawn down).
-void PullToRefresh::_cancelClick(QObject* receiver, const QMouseEvent& release) {
+void PullToRefresh::cancelClick(QObject* receiver, const QMouseEvent& release) {
     const QPointF away(-1e6, -1e6);
     QMouseEvent cancel(QEvent::MouseButtonRelease, away, away, away, release.button(), release.buttons(),
                        release.modifiers());
@@ -137,7 +137,7 @@ void PullToRefresh::_cancelClick(QObject* receiver, const QMouseEvent& release) 
     m_cancelling = false;
 }
 
-QCoro::Task<> PullToRefresh::_run() {
+QCoro::Task<> PullToRefresh::runRefresh() {
     QPointer<PullToRefresh> self(this);
     m_refreshing = true;
     m_indicator->move((m_area->width() - theme::kPullDiscSize) / 2, kRestOffset - theme::kPullDiscSize / 2);

@@ -40,11 +40,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool _inArea(QObject* watched) const;
-    bool _atTop() const;
-    void _showPull(qreal distance);
-    void _cancelClick(QObject* receiver, const QMouseEvent& release);
-    QCoro::Task<> _run();
+    bool inArea(QObject* watched) const;
+    bool atTop() const;
+    void showPull(qreal distance);
+    void cancelClick(QObject* receiver, const QMouseEvent& release);
+    QCoro::Task<> runRefresh();
 
     QAbstractScrollArea* m_area;
     std::function<QCoro::Task<>()> m_onRefresh;

@@ -39,64 +39,64 @@ BrevaloOrder BrevaloOrder::fromJson(const QJsonValue& value) {
     using Order = BrevaloOrder;
     using Value = const QJsonValue&;
     static const QHash<QString, FieldReader> fields = {
-        {QStringLiteral("id"), [](Order& o, Value v) { o._id = _int(v); }},
-        {QStringLiteral("id_order"), [](Order& o, Value v) { o._idOrder = _int(v); }},
-        {QStringLiteral("order_date"), [](Order& o, Value v) { o._orderDate = _str(v); }},
-        {QStringLiteral("order_date_display"), [](Order& o, Value v) { o._orderDateDisplay = _str(v); }},
-        {QStringLiteral("pickup_time"), [](Order& o, Value v) { o._pickupTime = _str(v); }},
-        // Whatever `_int` reads as 1 (1, 1.0, "1", true); the text "true" reads as not printed.
-        {QStringLiteral("printed"), [](Order& o, Value v) { o._printed = _int(v) == 1; }},
-        {QStringLiteral("print_requested_at"), [](Order& o, Value v) { o._printRequestedAt = _str(v); }},
-        {QStringLiteral("ticket"), [](Order& o, Value v) { o._ticket = OrderTicket::fromJson(v); }},
-        {QStringLiteral("state_id"), [](Order& o, Value v) { o._stateId = _int(v); }},
-        {QStringLiteral("state_name"), [](Order& o, Value v) { o._stateName = _str(v, noStateName()); }},
-        {QStringLiteral("state_color"), [](Order& o, Value v) { o._stateColor = _str(v, noStateColor()); }},
-        {QStringLiteral("customer_phone"), [](Order& o, Value v) { o._customerPhone = _str(v); }},
-        {QStringLiteral("ready_sms"), [](Order& o, Value v) { o._readySms = _str(v); }},
-        {QStringLiteral("delivery_address"), [](Order& o, Value v) { o._deliveryAddress = _strings(v); }},
-        {QStringLiteral("ready_sent"), [](Order& o, Value v) { o._readySent = _str(v); }},
-        {QStringLiteral("ready_sent_display"), [](Order& o, Value v) { o._readySentDisplay = _str(v); }},
-        {QStringLiteral("payment_status"), [](Order& o, Value v) { o._paymentStatus = _str(v); }},
-        {QStringLiteral("amount_paid"), [](Order& o, Value v) { o._amountPaid = _double(v); }},
-        {QStringLiteral("amount_paid_display"), [](Order& o, Value v) { o._amountPaidDisplay = _str(v); }},
-        {QStringLiteral("balance"), [](Order& o, Value v) { o._balance = _double(v); }},
-        {QStringLiteral("balance_display"), [](Order& o, Value v) { o._balanceDisplay = _str(v); }},
+        {QStringLiteral("id"), [](Order& o, Value v) { o.m_id = readInt(v); }},
+        {QStringLiteral("id_order"), [](Order& o, Value v) { o.m_idOrder = readInt(v); }},
+        {QStringLiteral("order_date"), [](Order& o, Value v) { o.m_orderDate = readString(v); }},
+        {QStringLiteral("order_date_display"), [](Order& o, Value v) { o.m_orderDateDisplay = readString(v); }},
+        {QStringLiteral("pickup_time"), [](Order& o, Value v) { o.m_pickupTime = readString(v); }},
+        // Whatever `readInt` reads as 1 (1, 1.0, "1", true); the text "true" reads as not printed.
+        {QStringLiteral("printed"), [](Order& o, Value v) { o.m_printed = readInt(v) == 1; }},
+        {QStringLiteral("print_requested_at"), [](Order& o, Value v) { o.m_printRequestedAt = readString(v); }},
+        {QStringLiteral("ticket"), [](Order& o, Value v) { o.m_ticket = OrderTicket::fromJson(v); }},
+        {QStringLiteral("state_id"), [](Order& o, Value v) { o.m_stateId = readInt(v); }},
+        {QStringLiteral("state_name"), [](Order& o, Value v) { o.m_stateName = readString(v, noStateName()); }},
+        {QStringLiteral("state_color"), [](Order& o, Value v) { o.m_stateColor = readString(v, noStateColor()); }},
+        {QStringLiteral("customer_phone"), [](Order& o, Value v) { o.m_customerPhone = readString(v); }},
+        {QStringLiteral("ready_sms"), [](Order& o, Value v) { o.m_readySms = readString(v); }},
+        {QStringLiteral("delivery_address"), [](Order& o, Value v) { o.m_deliveryAddress = readStrings(v); }},
+        {QStringLiteral("ready_sent"), [](Order& o, Value v) { o.m_readySent = readString(v); }},
+        {QStringLiteral("ready_sent_display"), [](Order& o, Value v) { o.m_readySentDisplay = readString(v); }},
+        {QStringLiteral("payment_status"), [](Order& o, Value v) { o.m_paymentStatus = readString(v); }},
+        {QStringLiteral("amount_paid"), [](Order& o, Value v) { o.m_amountPaid = readDouble(v); }},
+        {QStringLiteral("amount_paid_display"), [](Order& o, Value v) { o.m_amountPaidDisplay = readString(v); }},
+        {QStringLiteral("balance"), [](Order& o, Value v) { o.m_balance = readDouble(v); }},
+        {QStringLiteral("balance_display"), [](Order& o, Value v) { o.m_balanceDisplay = readString(v); }},
     };
     BrevaloOrder order;
-    readFields(order, _map(value), fields);
+    readFields(order, readObject(value), fields);
     return order;
 }
 
 BrevaloOrder BrevaloOrder::copyWith(const Changes& changes) const {
     BrevaloOrder changed = *this;
-    changed._printed = changes.printed.value_or(_printed);
-    changed._readySent = changes.readySent.value_or(_readySent);
-    changed._readySentDisplay = changes.readySentDisplay.value_or(_readySentDisplay);
-    changed._stateId = changes.stateId.value_or(_stateId);
-    changed._stateName = changes.stateName.value_or(_stateName);
-    changed._stateColor = changes.stateColor.value_or(_stateColor);
+    changed.m_printed = changes.printed.value_or(m_printed);
+    changed.m_readySent = changes.readySent.value_or(m_readySent);
+    changed.m_readySentDisplay = changes.readySentDisplay.value_or(m_readySentDisplay);
+    changed.m_stateId = changes.stateId.value_or(m_stateId);
+    changed.m_stateName = changes.stateName.value_or(m_stateName);
+    changed.m_stateColor = changes.stateColor.value_or(m_stateColor);
     return changed;
 }
 
 QString BrevaloOrder::sortTime() const {
-    return hasPickupTime() ? _pickupTime : hoursAndMinutes(_orderDate);
+    return hasPickupTime() ? m_pickupTime : hoursAndMinutes(m_orderDate);
 }
 
 QString BrevaloOrder::orderDateShort() const {
-    return displayOr(_orderDateDisplay, _orderDate);
+    return displayOr(m_orderDateDisplay, m_orderDate);
 }
 
 QString BrevaloOrder::readySentLabel() const {
-    return displayOr(_readySentDisplay, _readySent);
+    return displayOr(m_readySentDisplay, m_readySent);
 }
 
 QString BrevaloOrder::readySentTime() const {
-    return hoursAndMinutes(_readySent);
+    return hoursAndMinutes(m_readySent);
 }
 
 QString BrevaloOrder::phoneDigits() const {
     QString digits = emptyText();
-    for (const QChar c : _customerPhone) {
+    for (const QChar c : m_customerPhone) {
         if ((c >= u'0' && c <= u'9') || c == u'+') {
             digits.append(c);
         }
@@ -105,16 +105,16 @@ QString BrevaloOrder::phoneDigits() const {
 }
 
 bool operator==(const BrevaloOrder& a, const BrevaloOrder& b) {
-    return a._id == b._id && a._idOrder == b._idOrder && a._orderDate == b._orderDate &&
-           a._orderDateDisplay == b._orderDateDisplay && a._pickupTime == b._pickupTime &&
-           a._printed == b._printed && a._printRequestedAt == b._printRequestedAt &&
-           a._stateId == b._stateId && a._stateName == b._stateName && a._stateColor == b._stateColor &&
-           a._customerPhone == b._customerPhone && a._readySms == b._readySms &&
-           a._readySent == b._readySent && a._readySentDisplay == b._readySentDisplay &&
-           a._paymentStatus == b._paymentStatus && a._amountPaid == b._amountPaid &&
-           a._amountPaidDisplay == b._amountPaidDisplay && a._balance == b._balance &&
-           a._balanceDisplay == b._balanceDisplay && a._deliveryAddress == b._deliveryAddress &&
-           a._ticket == b._ticket;
+    return a.m_id == b.m_id && a.m_idOrder == b.m_idOrder && a.m_orderDate == b.m_orderDate &&
+           a.m_orderDateDisplay == b.m_orderDateDisplay && a.m_pickupTime == b.m_pickupTime &&
+           a.m_printed == b.m_printed && a.m_printRequestedAt == b.m_printRequestedAt &&
+           a.m_stateId == b.m_stateId && a.m_stateName == b.m_stateName && a.m_stateColor == b.m_stateColor &&
+           a.m_customerPhone == b.m_customerPhone && a.m_readySms == b.m_readySms &&
+           a.m_readySent == b.m_readySent && a.m_readySentDisplay == b.m_readySentDisplay &&
+           a.m_paymentStatus == b.m_paymentStatus && a.m_amountPaid == b.m_amountPaid &&
+           a.m_amountPaidDisplay == b.m_amountPaidDisplay && a.m_balance == b.m_balance &&
+           a.m_balanceDisplay == b.m_balanceDisplay && a.m_deliveryAddress == b.m_deliveryAddress &&
+           a.m_ticket == b.m_ticket;
 }
 
 size_t qHash(const BrevaloOrder& order, size_t seed) {

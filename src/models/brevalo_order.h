@@ -37,42 +37,42 @@ public:
     BrevaloOrder copyWith(const Changes& changes) const;
 
     // The module's id of this order entry: keys the printed mark, the ready e-mail and local state.
-    qint64 id() const { return _id; }
+    qint64 id() const { return m_id; }
     // The shop's own order id: used for state changes and printed on the ticket.
-    qint64 idOrder() const { return _idOrder; }
+    qint64 idOrder() const { return m_idOrder; }
     // YYYY-MM-DD HH:MM:SS.
-    QString orderDate() const { return _orderDate; }
-    QString orderDateDisplay() const { return _orderDateDisplay; }
+    QString orderDate() const { return m_orderDate; }
+    QString orderDateDisplay() const { return m_orderDateDisplay; }
     // Such as 12:30; empty when the customer chose none.
-    QString pickupTime() const { return _pickupTime; }
-    bool printed() const { return _printed; }
-    QString printRequestedAt() const { return _printRequestedAt; }
-    OrderTicket ticket() const { return _ticket; }
-    qint64 stateId() const { return _stateId; }
-    QString stateName() const { return _stateName; }
-    QString stateColor() const { return _stateColor; }
-    QString customerPhone() const { return _customerPhone; }
-    QString readySms() const { return _readySms; }
+    QString pickupTime() const { return m_pickupTime; }
+    bool printed() const { return m_printed; }
+    QString printRequestedAt() const { return m_printRequestedAt; }
+    OrderTicket ticket() const { return m_ticket; }
+    qint64 stateId() const { return m_stateId; }
+    QString stateName() const { return m_stateName; }
+    QString stateColor() const { return m_stateColor; }
+    QString customerPhone() const { return m_customerPhone; }
+    QString readySms() const { return m_readySms; }
     // Address lines; empty for pickup orders.
-    QStringList deliveryAddress() const { return _deliveryAddress; }
+    QStringList deliveryAddress() const { return m_deliveryAddress; }
     // YYYY-MM-DD HH:MM:SS of the "order ready" e-mail; empty when none was sent.
-    QString readySent() const { return _readySent; }
-    QString readySentDisplay() const { return _readySentDisplay; }
+    QString readySent() const { return m_readySent; }
+    QString readySentDisplay() const { return m_readySentDisplay; }
     // "paid", "due", or anything else for no payment information.
-    QString paymentStatus() const { return _paymentStatus; }
-    double amountPaid() const { return _amountPaid; }
-    QString amountPaidDisplay() const { return _amountPaidDisplay; }
-    double balance() const { return _balance; }
-    QString balanceDisplay() const { return _balanceDisplay; }
+    QString paymentStatus() const { return m_paymentStatus; }
+    double amountPaid() const { return m_amountPaid; }
+    QString amountPaidDisplay() const { return m_amountPaidDisplay; }
+    double balance() const { return m_balance; }
+    QString balanceDisplay() const { return m_balanceDisplay; }
 
-    bool hasPickupTime() const { return !_pickupTime.isEmpty(); }
+    bool hasPickupTime() const { return !m_pickupTime.isEmpty(); }
     // HH:MM the dashboard sorts by: the pickup time, else the time of the order, else empty.
     QString sortTime() const;
     // The shop's display date, else YYYY-MM-DD HH:MM of the order date.
     QString orderDateShort() const;
-    bool isPaid() const { return _paymentStatus == QLatin1StringView("paid"); }
-    bool hasBalanceDue() const { return _paymentStatus == QLatin1StringView("due"); }
-    bool isReadySent() const { return !_readySent.isEmpty(); }
+    bool isPaid() const { return m_paymentStatus == QLatin1StringView("paid"); }
+    bool hasBalanceDue() const { return m_paymentStatus == QLatin1StringView("due"); }
+    bool isReadySent() const { return !m_readySent.isEmpty(); }
     // The shop's display of the ready e-mail time, else YYYY-MM-DD HH:MM of it.
     QString readySentLabel() const;
     // HH:MM of the ready e-mail, or empty.
@@ -85,27 +85,27 @@ public:
     friend bool operator==(const BrevaloOrder& a, const BrevaloOrder& b);
 
 private:
-    qint64 _id = 0;
-    qint64 _idOrder = 0;
-    QString _orderDate = emptyText();
-    QString _orderDateDisplay = emptyText();
-    QString _pickupTime = emptyText();
-    bool _printed = false;
-    QString _printRequestedAt = emptyText();
-    OrderTicket _ticket;
-    qint64 _stateId = 0;
-    QString _stateName = noStateName();
-    QString _stateColor = noStateColor();
-    QString _customerPhone = emptyText();
-    QString _readySms = emptyText();
-    QStringList _deliveryAddress;
-    QString _readySent = emptyText();
-    QString _readySentDisplay = emptyText();
-    QString _paymentStatus = emptyText();
-    double _amountPaid = 0.0;
-    QString _amountPaidDisplay = emptyText();
-    double _balance = 0.0;
-    QString _balanceDisplay = emptyText();
+    qint64 m_id = 0;
+    qint64 m_idOrder = 0;
+    QString m_orderDate = emptyText();
+    QString m_orderDateDisplay = emptyText();
+    QString m_pickupTime = emptyText();
+    bool m_printed = false;
+    QString m_printRequestedAt = emptyText();
+    OrderTicket m_ticket;
+    qint64 m_stateId = 0;
+    QString m_stateName = noStateName();
+    QString m_stateColor = noStateColor();
+    QString m_customerPhone = emptyText();
+    QString m_readySms = emptyText();
+    QStringList m_deliveryAddress;
+    QString m_readySent = emptyText();
+    QString m_readySentDisplay = emptyText();
+    QString m_paymentStatus = emptyText();
+    double m_amountPaid = 0.0;
+    QString m_amountPaidDisplay = emptyText();
+    double m_balance = 0.0;
+    QString m_balanceDisplay = emptyText();
 };
 
 // Hashes a subset of the equality fields, so equal orders hash alike.

@@ -54,7 +54,7 @@ QString emptyText() {
     return QStringLiteral("");
 }
 
-QString _str(const QJsonValue& value, const QString& fallback) {
+QString readString(const QJsonValue& value, const QString& fallback) {
     QString text;
     switch (value.type()) {
     case QJsonValue::Null:
@@ -90,7 +90,7 @@ QString _str(const QJsonValue& value, const QString& fallback) {
     return text.isNull() ? emptyText() : text;
 }
 
-qint64 _int(const QJsonValue& value) {
+qint64 readInt(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Bool:
         return value.toBool() ? 1 : 0;
@@ -117,7 +117,7 @@ qint64 _int(const QJsonValue& value) {
     }
 }
 
-double _double(const QJsonValue& value) {
+double readDouble(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Double:
         return value.toDouble();
@@ -134,11 +134,11 @@ double _double(const QJsonValue& value) {
     }
 }
 
-QJsonObject _map(const QJsonValue& value) {
+QJsonObject readObject(const QJsonValue& value) {
     return value.isObject() ? value.toObject() : QJsonObject();
 }
 
-QStringList _strings(const QJsonValue& value) {
+QStringList readStrings(const QJsonValue& value) {
     QStringList lines;
     if (!value.isArray()) {
         return lines;
@@ -146,7 +146,7 @@ QStringList _strings(const QJsonValue& value) {
     const QJsonArray elements = value.toArray();
     lines.reserve(elements.size());
     for (const QJsonValue& element : elements) {
-        QString line = _str(element);
+        QString line = readString(element);
         if (!line.isEmpty()) {
             lines.append(std::move(line));
         }
@@ -154,8 +154,8 @@ QStringList _strings(const QJsonValue& value) {
     return lines;
 }
 
-bool _flag(const QJsonValue& value) {
-    return (value.isBool() && value.toBool()) || _int(value) == 1;
+bool readFlag(const QJsonValue& value) {
+    return (value.isBool() && value.toBool()) || readInt(value) == 1;
 }
 
 } // namespace brevalo

@@ -15,23 +15,23 @@ QString emptyText();
 
 // Null or missing gives `fallback`; any other value its text form with no-break spaces made ordinary
 // and surrounding white space trimmed. An empty text stays empty.
-QString _str(const QJsonValue& value, const QString& fallback = emptyText());
+QString readString(const QJsonValue& value, const QString& fallback = emptyText());
 
 // Integers unchanged, reals truncated toward zero (clamped to the qint64 range, NaN gives 0), texts
 // parsed as a signed decimal integer (0 when they do not parse), true 1, anything else 0.
-qint64 _int(const QJsonValue& value);
+qint64 readInt(const QJsonValue& value);
 
 // Numbers as they are; texts parsed as a finite real with "," or "." as decimal separator (0.0 when
 // they do not parse); anything else 0.0.
-double _double(const QJsonValue& value);
+double readDouble(const QJsonValue& value);
 
 // An object as it is; anything else an empty object.
-QJsonObject _map(const QJsonValue& value);
+QJsonObject readObject(const QJsonValue& value);
 
-// The non-empty `_str` of each element of a list, in order; anything else an empty list.
-QStringList _strings(const QJsonValue& value);
+// The non-empty `readString` of each element of a list, in order; anything else an empty list.
+QStringList readStrings(const QJsonValue& value);
 
-// A flag is the boolean true or anything whose `_int` is 1.
-bool _flag(const QJsonValue& value);
+// A flag is the boolean true or anything whose `readInt` is 1.
+bool readFlag(const QJsonValue& value);
 
 } // namespace brevalo

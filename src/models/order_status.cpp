@@ -5,11 +5,11 @@
 namespace brevalo {
 
 OrderStatus OrderStatus::fromJson(const QJsonValue& value) {
-    const QJsonObject json = _map(value);
+    const QJsonObject json = readObject(value);
     OrderStatus status;
-    status._id = _int(json.value(QLatin1StringView("id_order_state")));
-    status._name = _str(json.value(QLatin1StringView("name")), noStateName());
-    status._color = _str(json.value(QLatin1StringView("color")), noStateColor());
+    status.m_id = readInt(json.value(QLatin1StringView("id_order_state")));
+    status.m_name = readString(json.value(QLatin1StringView("name")), noStateName());
+    status.m_color = readString(json.value(QLatin1StringView("color")), noStateColor());
     return status;
 }
 

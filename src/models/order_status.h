@@ -23,15 +23,15 @@ public:
     // Reads any decoded JSON value; a non-object gives id 0, name "—" and colour #777777.
     static OrderStatus fromJson(const QJsonValue& value);
 
-    qint64 id() const { return _id; }
-    QString name() const { return _name; }
+    qint64 id() const { return m_id; }
+    QString name() const { return m_name; }
     // A colour #rrggbb as the shop defines it.
-    QString color() const { return _color; }
+    QString color() const { return m_color; }
 
 private:
-    qint64 _id = 0;
-    QString _name = noStateName();
-    QString _color = noStateColor();
+    qint64 m_id = 0;
+    QString m_name = noStateName();
+    QString m_color = noStateColor();
 };
 
 } // namespace brevalo

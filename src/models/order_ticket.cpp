@@ -7,28 +7,28 @@
 namespace brevalo {
 
 OrderTicket OrderTicket::fromJson(const QJsonValue& value) {
-    const QJsonObject json = _map(value);
+    const QJsonObject json = readObject(value);
     OrderTicket ticket;
-    ticket._orderReference = _str(json.value(QLatin1StringView("order_reference")));
-    ticket._customerName = _str(json.value(QLatin1StringView("customer_name")));
-    ticket._customerEmail = _str(json.value(QLatin1StringView("customer_email")));
+    ticket.m_orderReference = readString(json.value(QLatin1StringView("order_reference")));
+    ticket.m_customerName = readString(json.value(QLatin1StringView("customer_name")));
+    ticket.m_customerEmail = readString(json.value(QLatin1StringView("customer_email")));
     const QJsonValue products = json.value(QLatin1StringView("products"));
     if (products.isArray()) {
         const QJsonArray lines = products.toArray();
-        ticket._products.reserve(lines.size());
+        ticket.m_products.reserve(lines.size());
         for (const QJsonValue& line : lines) {
-            ticket._products.append(TicketProduct::fromJson(line));
+            ticket.m_products.append(TicketProduct::fromJson(line));
         }
     }
-    ticket._total = _str(json.value(QLatin1StringView("total")));
-    ticket._payment = _str(json.value(QLatin1StringView("payment")));
+    ticket.m_total = readString(json.value(QLatin1StringView("total")));
+    ticket.m_payment = readString(json.value(QLatin1StringView("payment")));
     return ticket;
 }
 
 bool operator==(const OrderTicket& a, const OrderTicket& b) {
-    return a._orderReference == b._orderReference && a._customerName == b._customerName &&
-           a._customerEmail == b._customerEmail && a._total == b._total && a._payment == b._payment &&
-           a._products == b._products;
+    return a.m_orderReference == b.m_orderReference && a.m_customerName == b.m_customerName &&
+           a.m_customerEmail == b.m_customerEmail && a.m_total == b.m_total && a.m_payment == b.m_payment &&
+           a.m_products == b.m_products;
 }
 
 size_t qHash(const OrderTicket& ticket, size_t seed) {

@@ -17,25 +17,25 @@ public:
     // Reads any decoded JSON value; a non-object gives a ticket of empty texts and no products.
     static OrderTicket fromJson(const QJsonValue& value);
 
-    QString orderReference() const { return _orderReference; }
-    QString customerName() const { return _customerName; }
-    QString customerEmail() const { return _customerEmail; }
+    QString orderReference() const { return m_orderReference; }
+    QString customerName() const { return m_customerName; }
+    QString customerEmail() const { return m_customerEmail; }
     // Every line the shop sent, in its order; a line that is not an object reads as an empty line.
-    QList<TicketProduct> products() const { return _products; }
+    QList<TicketProduct> products() const { return m_products; }
     // Display text with the currency.
-    QString total() const { return _total; }
+    QString total() const { return m_total; }
     // The payment method as display text.
-    QString payment() const { return _payment; }
+    QString payment() const { return m_payment; }
 
     friend bool operator==(const OrderTicket& a, const OrderTicket& b);
 
 private:
-    QString _orderReference = emptyText();
-    QString _customerName = emptyText();
-    QString _customerEmail = emptyText();
-    QList<TicketProduct> _products;
-    QString _total = emptyText();
-    QString _payment = emptyText();
+    QString m_orderReference = emptyText();
+    QString m_customerName = emptyText();
+    QString m_customerEmail = emptyText();
+    QList<TicketProduct> m_products;
+    QString m_total = emptyText();
+    QString m_payment = emptyText();
 };
 
 // Combines the five texts with an ordered hash of the products.

@@ -1,6 +1,6 @@
 #include "models/printer_config.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <array>
 #include <limits>
@@ -60,7 +60,7 @@ const auto& namesOf(WindowsPrintMode) {
     return kWindowsModeNames;
 }
 
-template <typename E> QString _valueName(E value) {
+template <typename E> QString valueName(E value) {
     for (const auto& entry : namesOf(value)) {
         if (entry.value == value)
             return entry.name;
@@ -70,7 +70,7 @@ template <typename E> QString _valueName(E value) {
 
 // The value whose name is the stored text; anything else (missing, not text, unknown name)
 // gives the fallback so that one odd field does not discard a whole configuration.
-template <typename E> E _enum(const QJsonValue& stored, E fallback) {
+template <typename E> E readEnum(const QJsonValue& stored, E fallback) {
     if (!stored.isString())
         return fallback;
     const QString text = stored.toString();
@@ -87,7 +87,7 @@ QByteArray encoded(const QJsonValue& value) {
     return array.mid(1, array.size() - 2);
 }
 
-QString _text(const QJsonValue& stored) {
+QString readText(const QJsonValue& stored) {
     if (stored.isUndefined() || stored.isNull())
         return {};
     if (stored.isString())
@@ -97,7 +97,7 @@ QString _text(const QJsonValue& stored) {
 
 // Qt keeps a JSON number with no fractional part as an integer; only those count as a port.
 // An integer too large for the port field falls back too instead of being truncated.
-int _port(const QJsonValue& stored) {
+int readPort(const QJsonValue& stored) {
     const QCborValue number = QCborValue::fromJsonValue(stored);
     if (!number.isInteger())
         return PrinterConfig::kDefaultPort;
@@ -107,32 +107,32 @@ int _port(const QJsonValue& stored) {
     return static_cast<int>(port);
 }
 
-int _paperMm(const QJsonValue& stored) {
+int readPaperMm(const QJsonValue& stored) {
     return stored.isDouble() && stored.toDouble() == kNarrowPaperMm ? kNarrowPaperMm : kWidePaperMm;
 }
 
 } // namespace
 
 QString label(PrinterConnection connection) {
-    const Traductions& textes = Langue::textes();
+    const TextCatalog& texts = Language::texts();
     switch (connection) {
     case PrinterConnection::bluetooth:
-        return textes.connexionBluetooth();
+        return texts.connexionBluetooth();
     case PrinterConnection::network:
-        return textes.connexionReseau();
+        return texts.connexionReseau();
     case PrinterConnection::windows:
-        return textes.connexionWindows();
+        return texts.connexionWindows();
     }
     return {};
 }
 
 QString label(PrinterLanguage language) {
-    const Traductions& textes = Langue::textes();
+    const TextCatalog& texts = Language::texts();
     switch (language) {
     case PrinterLanguage::starGraphic:
-        return textes.langageStar();
+        return texts.langageStar();
     case PrinterLanguage::escPos:
-        return textes.langageEscPos();
+        return texts.langageEscPos();
     }
     return {};
 }
@@ -149,21 +149,21 @@ PrinterConfig::PrinterConfig(PrinterConnection connection, QString name, QString
 
 PrinterConfig PrinterConfig::fromJson(const QJsonObject& json) {
     return PrinterConfig(
-        _enum(json.value(kConnectionKey), PrinterConnection::bluetooth), _text(json.value(kNameKey)),
-        _text(json.value(kAddressKey)), _port(json.value(kPortKey)),
-        _enum(json.value(kLanguageKey), PrinterLanguage::escPos), _paperMm(json.value(kPaperKey)),
-        _enum(json.value(kWindowsModeKey), WindowsPrintMode::raw));
+        readEnum(json.value(kConnectionKey), PrinterConnection::bluetooth), readText(json.value(kNameKey)),
+        readText(json.value(kAddressKey)), readPort(json.value(kPortKey)),
+        readEnum(json.value(kLanguageKey), PrinterLanguage::escPos), readPaperMm(json.value(kPaperKey)),
+        readEnum(json.value(kWindowsModeKey), WindowsPrintMode::raw));
 }
 
 QJsonObject PrinterConfig::toJson() const {
     return QJsonObject{
-        {kConnectionKey, _valueName(m_connection)},
+        {kConnectionKey, valueName(m_connection)},
         {kNameKey, m_name},
         {kAddressKey, m_address},
         {kPortKey, m_port},
-        {kLanguageKey, _valueName(m_language)},
+        {kLanguageKey, valueName(m_language)},
         {kPaperKey, m_paperMm},
-        {kWindowsModeKey, _valueName(m_windowsMode)},
+        {kWindowsModeKey, valueName(m_windowsMode)},
     };
 }
 
@@ -199,7 +199,7 @@ QString PrinterConfig::summary() const {
 
     QString how;
     if (m_connection == PrinterConnection::windows && m_windowsMode == WindowsPrintMode::driver)
-        how = Langue::textes().piloteWindows();
+        how = Language::texts().piloteWindows();
     else
         how = m_language == PrinterLanguage::starGraphic ? QStringLiteral("STAR") : QStringLiteral("ESC/POS");
 

@@ -1,6 +1,6 @@
 #include "models/printer_config_store.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -17,7 +17,7 @@ const QString kStarNameKey = QStringLiteral("star_printer_name");
 // Name given to an older-layout printer that was saved without one.
 const QString kStarDefaultName = QStringLiteral("Imprimante STAR");
 
-std::optional<PrinterConfig> _readCurrentLayout(const QSettings& preferences) {
+std::optional<PrinterConfig> readCurrentLayout(const QSettings& preferences) {
     const QByteArray text = preferences.value(kConfigKey).toString().toUtf8();
     if (text.isEmpty())
         return std::nullopt;
@@ -39,7 +39,7 @@ std::optional<PrinterConfig> _readCurrentLayout(const QSettings& preferences) {
     return config;
 }
 
-std::optional<PrinterConfig> _readOlderLayout(const QSettings& preferences) {
+std::optional<PrinterConfig> readOlderLayout(const QSettings& preferences) {
     const QString address = preferences.value(kStarAddressKey).toString();
     if (address.isEmpty())
         return std::nullopt;
@@ -52,9 +52,9 @@ std::optional<PrinterConfig> _readOlderLayout(const QSettings& preferences) {
 } // namespace
 
 std::optional<PrinterConfig> PrinterConfigStore::read(const QSettings& preferences) {
-    if (auto config = _readCurrentLayout(preferences))
+    if (auto config = readCurrentLayout(preferences))
         return config;
-    return _readOlderLayout(preferences);
+    return readOlderLayout(preferences);
 }
 
 std::optional<PrinterConfig> PrinterConfigStore::load() {
@@ -77,7 +77,7 @@ void PrinterConfigStore::save(QSettings& preferences, const PrinterConfig& confi
         qWarning().noquote() << "Printer configuration not saved to" << preferences.fileName() << "status"
                              << preferences.status();
         throw std::runtime_error(
-            Langue::textes().enregistrementImprimanteImpossible(preferences.fileName()).toStdString());
+            Language::texts().enregistrementImprimanteImpossible(preferences.fileName()).toStdString());
     }
 }
 

@@ -6,16 +6,16 @@
 namespace brevalo {
 
 TicketProduct TicketProduct::fromJson(const QJsonValue& value) {
-    const QJsonObject json = _map(value);
+    const QJsonObject json = readObject(value);
     TicketProduct product;
-    product._name = _str(json.value(QLatin1StringView("name")));
-    product._quantity = _int(json.value(QLatin1StringView("quantity")));
-    product._price = _str(json.value(QLatin1StringView("price")));
+    product.m_name = readString(json.value(QLatin1StringView("name")));
+    product.m_quantity = readInt(json.value(QLatin1StringView("quantity")));
+    product.m_price = readString(json.value(QLatin1StringView("price")));
     return product;
 }
 
 bool operator==(const TicketProduct& a, const TicketProduct& b) {
-    return a._name == b._name && a._quantity == b._quantity && a._price == b._price;
+    return a.m_name == b.m_name && a.m_quantity == b.m_quantity && a.m_price == b.m_price;
 }
 
 size_t qHash(const TicketProduct& product, size_t seed) {

@@ -15,17 +15,17 @@ public:
     // Reads any decoded JSON value; a non-object gives a line of empty texts and quantity 0.
     static TicketProduct fromJson(const QJsonValue& value);
 
-    QString name() const { return _name; }
-    qint64 quantity() const { return _quantity; }
+    QString name() const { return m_name; }
+    qint64 quantity() const { return m_quantity; }
     // Display text with the currency, as the shop formats it.
-    QString price() const { return _price; }
+    QString price() const { return m_price; }
 
     friend bool operator==(const TicketProduct& a, const TicketProduct& b);
 
 private:
-    QString _name = emptyText();
-    qint64 _quantity = 0;
-    QString _price = emptyText();
+    QString m_name = emptyText();
+    qint64 m_quantity = 0;
+    QString m_price = emptyText();
 };
 
 size_t qHash(const TicketProduct& product, size_t seed = 0);

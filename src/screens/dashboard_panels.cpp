@@ -2,9 +2,9 @@
 
 #include "components/progress_ring.h"
 #include "components/wrap_label.h"
-#include "l10n/traductions.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "l10n/text_catalog.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 #include "services/orders_controller.h"
 
 #include <QEvent>
@@ -67,7 +67,7 @@ QLayoutItem* FlowLayout::takeAt(int index) {
 }
 
 int FlowLayout::heightForWidth(int width) const {
-    return _doLayout(QRect(0, 0, width, 0), false);
+    return doLayout(QRect(0, 0, width, 0), false);
 }
 
 QSize FlowLayout::minimumSize() const {
@@ -81,10 +81,10 @@ QSize FlowLayout::minimumSize() const {
 
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    _doLayout(rect, true);
+    doLayout(rect, true);
 }
 
-int FlowLayout::_doLayout(const QRect& rect, bool apply) const {
+int FlowLayout::doLayout(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int y = area.y();
     QList<QLayoutItem*> line;
@@ -141,14 +141,14 @@ OpenTodaySwitch::OpenTodaySwitch(std::function<void(bool)> onChanged, QWidget* p
     m_label->setFont(theme::pixelFont(this, 13, true));
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
-    _retranslate();
+    retranslate();
 }
 
 void OpenTodaySwitch::setOpen(bool open) {
     if (m_open == open)
         return;
     m_open = open;
-    _retranslate();
+    retranslate();
     update();
 }
 
@@ -160,8 +160,8 @@ QSize OpenTodaySwitch::sizeHint() const {
     return QWidget::sizeHint().expandedTo(QSize(0, qRound(kKnobTrackHeight * kSwitchScale) + 12));
 }
 
-void OpenTodaySwitch::_retranslate() {
-    const auto& t = Langue::textes();
+void OpenTodaySwitch::retranslate() {
+    const auto& t = Language::texts();
     const QRgb color = m_open ? theme::kOpenToday : theme::kClosedToday;
     m_label->setText(colored(m_open ? t.commandesOuvertes() : t.fermeAujourdhui(), color, true));
     setToolTip(t.bloquerCommandesAujourdhui());
@@ -169,7 +169,7 @@ void OpenTodaySwitch::_retranslate() {
 
 void OpenTodaySwitch::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
-        _retranslate();
+        retranslate();
     QWidget::changeEvent(event);
 }
 
@@ -280,7 +280,7 @@ int StatusBar::heightForWidth(int width) const {
 }
 
 void StatusBar::rebuild() {
-    const auto& t = Langue::textes();
+    const auto& t = Language::texts();
     const bool configured = m_controller.api() != nullptr;
     const auto& info = m_controller.shopInfo();
 
@@ -435,18 +435,18 @@ TotalFooter::TotalFooter(QWidget* parent)
     setObjectName(QStringLiteral("totalFooter"));
     setAlignment(Qt::AlignHCenter);
     setFont(theme::pixelFont(this, 14));
-    _retranslate();
+    retranslate();
 }
 
 void TotalFooter::setCount(qsizetype count) {
     if (count == m_count)
         return;
     m_count = count;
-    _retranslate();
+    retranslate();
 }
 
-void TotalFooter::_retranslate() {
-    const auto& t = Langue::textes();
+void TotalFooter::retranslate() {
+    const auto& t = Language::texts();
     setText(colored(t.totalPrefixe(), theme::kSubTextGrey) +
             colored(QString::number(m_count), theme::kNearBlack, true) +
             colored(t.totalSuffixe(m_count), theme::kNearBlack));
@@ -454,7 +454,7 @@ void TotalFooter::_retranslate() {
 
 void TotalFooter::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
-        _retranslate();
+        retranslate();
     QLabel::changeEvent(event);
 }
 

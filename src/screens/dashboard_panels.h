@@ -37,7 +37,7 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    int _doLayout(const QRect& rect, bool apply) const;
+    int doLayout(const QRect& rect, bool apply) const;
 
     QList<QLayoutItem*> m_items;
     int m_hSpacing;
@@ -63,7 +63,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void _retranslate();
+    void retranslate();
 
     std::function<void(bool)> m_onChanged;
     bool m_open = true;
@@ -157,7 +157,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void _retranslate();
+    void retranslate();
     qsizetype m_count = 0;
 };
 

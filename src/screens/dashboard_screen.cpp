@@ -1,21 +1,21 @@
 #include "screens/dashboard_screen.h"
 
-#include "components/defilement.h"
-#include "components/ecran_veille.h"
+#include "components/no_overscroll_scroll_area.h"
+#include "components/screensaver.h"
 #include "components/elided_label.h"
 #include "components/filled_panel.h"
 #include "components/icons.h"
 #include "components/progress_ring.h"
 #include "components/pull_to_refresh.h"
 #include "components/screen_stack.h"
-#include "l10n/traductions.h"
+#include "l10n/text_catalog.h"
 #include "screens/dashboard_panels.h"
-#include "screens/menu_lateral.h"
+#include "screens/side_menu.h"
 #include "screens/order_card.h"
-#include "screens/theme.h"
+#include "components/theme.h"
 #include "services/display_date.h"
 #include "services/error_message.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -112,9 +112,9 @@ bool startsWith(const QList<OrderCard*>& cards, const QList<OrderCard*>& start) 
 DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Screens screens,
                                  ContactService contact, QWidget* parent)
     : QWidget(parent)
-    , _controller(std::make_unique<OrdersController>(std::move(dependencies)))
-    , _screens(std::move(screens))
-    , _contact(std::move(contact)) {
+    , m_controller(std::make_unique<OrdersController>(std::move(dependencies)))
+    , m_screens(std::move(screens))
+    , m_contact(std::move(contact)) {
     setObjectName(QStringLiteral("dashboard"));
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
@@ -122,341 +122,341 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     layout->setSpacing(0);
 
     // Title bar
-    _titleBar = new FilledPanel(theme::kTitleBar, this);
-    auto* title = new QHBoxLayout(_titleBar);
+    m_titleBar = new FilledPanel(theme::kTitleBar, this);
+    auto* title = new QHBoxLayout(m_titleBar);
     title->setContentsMargins(16, 8, 8, 8);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    _shopName = new ElidedLabel(_titleBar);
-    _shopName->setObjectName(QStringLiteral("titleShopName"));
-    _shopName->setFont(theme::pixelFont(this, 18, true));
-    theme::setTextColor(_shopName, QColor(theme::kWhite));
-    _dateLine = new QLabel(_titleBar);
-    _dateLine->setObjectName(QStringLiteral("titleDate"));
-    _dateLine->setFont(theme::pixelFont(this, 13));
-    theme::setTextColor(_dateLine, theme::withOpacity(theme::kWhite, theme::kTitleDateOpacity));
-    names->addWidget(_shopName);
-    names->addWidget(_dateLine);
+    m_shopName = new ElidedLabel(m_titleBar);
+    m_shopName->setObjectName(QStringLiteral("titleShopName"));
+    m_shopName->setFont(theme::pixelFont(this, 18, true));
+    theme::setTextColor(m_shopName, QColor(theme::kWhite));
+    m_dateLine = new QLabel(m_titleBar);
+    m_dateLine->setObjectName(QStringLiteral("titleDate"));
+    m_dateLine->setFont(theme::pixelFont(this, 13));
+    theme::setTextColor(m_dateLine, theme::withOpacity(theme::kWhite, theme::kTitleDateOpacity));
+    names->addWidget(m_shopName);
+    names->addWidget(m_dateLine);
     title->addLayout(names, 1);
-    _calendar = titleButton(_titleBar, icons::Icon::Calendar);
-    _refresh = titleButton(_titleBar, icons::Icon::Refresh);
-    _menu = titleButton(_titleBar, icons::Icon::Menu);
-    _calendar->setObjectName(QStringLiteral("calendarButton"));
-    _refresh->setObjectName(QStringLiteral("refreshButton"));
-    _menu->setObjectName(QStringLiteral("menuButton"));
-    title->addWidget(_calendar);
-    title->addWidget(_refresh);
-    title->addWidget(_menu);
-    layout->addWidget(_titleBar);
-    connect(_calendar, &QToolButton::clicked, this, [this] { _pickDate(); });
-    connect(_refresh, &QToolButton::clicked, this, [this] { _controller->refresh(); });
+    m_calendar = titleButton(m_titleBar, icons::Icon::Calendar);
+    m_refresh = titleButton(m_titleBar, icons::Icon::Refresh);
+    m_menu = titleButton(m_titleBar, icons::Icon::Menu);
+    m_calendar->setObjectName(QStringLiteral("calendarButton"));
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_menu->setObjectName(QStringLiteral("menuButton"));
+    title->addWidget(m_calendar);
+    title->addWidget(m_refresh);
+    title->addWidget(m_menu);
+    layout->addWidget(m_titleBar);
+    connect(m_calendar, &QToolButton::clicked, this, [this] { pickDate(); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_controller->refresh(); });
 
     // Status bar and banners
-    _statusBar = new StatusBar(
-        *_controller, [this](bool open) { _setOpenToday(open); }, this);
-    layout->addWidget(_statusBar);
-    _dayChangeBanner = new Banner(
-        theme::kBannerDayChange, icons::Icon::Today, [this] { _controller->dismissDayChange(); }, this);
-    _closedBanner = new Banner(
-        theme::kBannerClosedToday, icons::Icon::Block, [this] { _setOpenToday(true); }, this);
-    _shopErrorBanner = new Banner(
-        theme::kBannerShopError, icons::Icon::CloudOff, [this] { _controller->refresh(); }, this);
-    _noPrinterBanner = new Banner(
-        theme::kBannerNoPrinter, icons::Icon::PrinterOff, [this] { _open(_screens.printerWizard); }, this);
-    _printErrorBanner = new Banner(
-        theme::kBannerPrintError, icons::Icon::PrinterOff, [this] { _controller->dismissPrintError(); },
+    m_statusBar = new StatusBar(
+        *m_controller, [this](bool open) { setOpenToday(open); }, this);
+    layout->addWidget(m_statusBar);
+    m_dayChangeBanner = new Banner(
+        theme::kBannerDayChange, icons::Icon::Today, [this] { m_controller->dismissDayChange(); }, this);
+    m_closedBanner = new Banner(
+        theme::kBannerClosedToday, icons::Icon::Block, [this] { setOpenToday(true); }, this);
+    m_shopErrorBanner = new Banner(
+        theme::kBannerShopError, icons::Icon::CloudOff, [this] { m_controller->refresh(); }, this);
+    m_noPrinterBanner = new Banner(
+        theme::kBannerNoPrinter, icons::Icon::PrinterOff, [this] { openScreen(m_screens.printerWizard); }, this);
+    m_printErrorBanner = new Banner(
+        theme::kBannerPrintError, icons::Icon::PrinterOff, [this] { m_controller->dismissPrintError(); },
         this);
-    _dayChangeBanner->setObjectName(QStringLiteral("dayChangeBanner"));
-    _closedBanner->setObjectName(QStringLiteral("closedTodayBanner"));
-    _shopErrorBanner->setObjectName(QStringLiteral("shopErrorBanner"));
-    _noPrinterBanner->setObjectName(QStringLiteral("noPrinterBanner"));
-    _printErrorBanner->setObjectName(QStringLiteral("printErrorBanner"));
+    m_dayChangeBanner->setObjectName(QStringLiteral("dayChangeBanner"));
+    m_closedBanner->setObjectName(QStringLiteral("closedTodayBanner"));
+    m_shopErrorBanner->setObjectName(QStringLiteral("shopErrorBanner"));
+    m_noPrinterBanner->setObjectName(QStringLiteral("noPrinterBanner"));
+    m_printErrorBanner->setObjectName(QStringLiteral("printErrorBanner"));
     for (Banner* banner :
-         {_dayChangeBanner, _closedBanner, _shopErrorBanner, _noPrinterBanner, _printErrorBanner}) {
+         {m_dayChangeBanner, m_closedBanner, m_shopErrorBanner, m_noPrinterBanner, m_printErrorBanner}) {
         banner->setVisible(false);
         layout->addWidget(banner);
     }
 
     // Body
-    _body = new QStackedWidget(this);
-    _body->setObjectName(QStringLiteral("body"));
-    _notConfigured = new CenteredMessage(
-        icons::Icon::Store, [this] { _open(_screens.settings); }, _body);
-    _body->addWidget(_notConfigured);
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("body"));
+    m_notConfigured = new CenteredMessage(
+        icons::Icon::Store, [this] { openScreen(m_screens.settings); }, m_body);
+    m_body->addWidget(m_notConfigured);
 
-    _loadingPage = new QWidget(_body);
-    auto* loading = new QVBoxLayout(_loadingPage);
+    m_loadingPage = new QWidget(m_body);
+    auto* loading = new QVBoxLayout(m_loadingPage);
     loading->addWidget(
-        new ProgressRing(theme::kLoadingRingSize, theme::kLoadingRingStroke, theme::kPrimary, _loadingPage),
+        new ProgressRing(theme::kLoadingRingSize, theme::kLoadingRingStroke, theme::kPrimary, m_loadingPage),
         0, Qt::AlignCenter);
-    _body->addWidget(_loadingPage);
+    m_body->addWidget(m_loadingPage);
 
     auto* emptyContent = new QWidget;
     auto* empty = new QVBoxLayout(emptyContent);
     empty->setContentsMargins(theme::kBodyGap, 0, theme::kBodyGap, theme::kBodyBottomSpace);
     empty->addSpacing(80);
-    _emptyMessage = new CenteredMessage(icons::Icon::Inbox, {}, emptyContent);
-    empty->addWidget(_emptyMessage);
+    m_emptyMessage = new CenteredMessage(icons::Icon::Inbox, {}, emptyContent);
+    empty->addWidget(m_emptyMessage);
     empty->addStretch();
-    _emptyPage = new SansEtirement(emptyContent, _body);
-    _body->addWidget(_emptyPage);
+    m_emptyPage = new NoOverscrollScrollArea(emptyContent, m_body);
+    m_body->addWidget(m_emptyPage);
 
-    _cardsContent = new QWidget;
-    _cardsContent->setObjectName(QStringLiteral("cardsContent"));
-    auto* content = new QVBoxLayout(_cardsContent);
+    m_cardsContent = new QWidget;
+    m_cardsContent->setObjectName(QStringLiteral("cardsContent"));
+    auto* content = new QVBoxLayout(m_cardsContent);
     content->setContentsMargins(theme::kBodyGap, theme::kBodyGap, theme::kBodyGap, theme::kBodyBottomSpace);
     content->setSpacing(6);
-    _columns = new QHBoxLayout;
-    _columns->setSpacing(theme::kBodyGap);
-    _leftColumnWidget = new QWidget(_cardsContent);
-    _rightColumnWidget = new QWidget(_cardsContent);
-    _leftColumn = new QVBoxLayout(_leftColumnWidget);
-    _rightColumn = new QVBoxLayout(_rightColumnWidget);
-    for (QVBoxLayout* column : {_leftColumn, _rightColumn}) {
+    m_columns = new QHBoxLayout;
+    m_columns->setSpacing(theme::kBodyGap);
+    m_leftColumnWidget = new QWidget(m_cardsContent);
+    m_rightColumnWidget = new QWidget(m_cardsContent);
+    m_leftColumn = new QVBoxLayout(m_leftColumnWidget);
+    m_rightColumn = new QVBoxLayout(m_rightColumnWidget);
+    for (QVBoxLayout* column : {m_leftColumn, m_rightColumn}) {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(theme::kBodyGap);
         column->addStretch();
     }
-    _columns->addWidget(_leftColumnWidget, 1, Qt::AlignTop);
-    _columns->addWidget(_rightColumnWidget, 1, Qt::AlignTop);
-    content->addLayout(_columns);
-    _total = new TotalFooter(_cardsContent);
-    content->addWidget(_total);
+    m_columns->addWidget(m_leftColumnWidget, 1, Qt::AlignTop);
+    m_columns->addWidget(m_rightColumnWidget, 1, Qt::AlignTop);
+    content->addLayout(m_columns);
+    m_total = new TotalFooter(m_cardsContent);
+    content->addWidget(m_total);
     content->addStretch();
-    _cardsPage = new SansEtirement(_cardsContent, _body);
-    _body->addWidget(_cardsPage);
+    m_cardsPage = new NoOverscrollScrollArea(m_cardsContent, m_body);
+    m_body->addWidget(m_cardsPage);
     // A list, even an empty one, is refreshed by pulling it down; the settings prompt and the
     // loading indicator have nothing to refresh.
-    for (SansEtirement* page : {_emptyPage, _cardsPage})
-        new PullToRefresh(page, [this] { return _controller->refresh(); });
-    layout->addWidget(_body, 1);
+    for (NoOverscrollScrollArea* page : {m_emptyPage, m_cardsPage})
+        new PullToRefresh(page, [this] { return m_controller->refresh(); });
+    layout->addWidget(m_body, 1);
 
     // Side menu, laid over the whole screen when open. The screens it leads to are opened like any
     // other screen above the dashboard; one this build does not have leaves the choice with no effect
     // beyond closing the menu.
-    _menuLateral = new MenuLateral({.onSettings = [this] { _open(_screens.settings); },
-                                    .onPrintTest = [this] { _open(_screens.printTest); },
-                                    .onAbout = [this] { _open(_screens.about); }},
+    m_sideMenu = new SideMenu({.onSettings = [this] { openScreen(m_screens.settings); },
+                                    .onPrintTest = [this] { openScreen(m_screens.printTest); },
+                                    .onAbout = [this] { openScreen(m_screens.about); }},
                                    this);
-    connect(_menu, &QToolButton::clicked, _menuLateral, &MenuLateral::open);
+    connect(m_menu, &QToolButton::clicked, m_sideMenu, &SideMenu::open);
 
     // Transient message bar, laid over the bottom of the screen.
-    _messageBar = new QLabel(this);
-    _messageBar->setObjectName(QStringLiteral("messageBar"));
-    _messageBar->setWordWrap(true);
-    _messageBar->setMargin(14);
-    _messageBar->setAutoFillBackground(true);
-    _messageBar->hide();
-    _messageTimer.setSingleShot(true);
-    connect(&_messageTimer, &QTimer::timeout, _messageBar, &QWidget::hide);
+    m_messageBar = new QLabel(this);
+    m_messageBar->setObjectName(QStringLiteral("messageBar"));
+    m_messageBar->setWordWrap(true);
+    m_messageBar->setMargin(14);
+    m_messageBar->setAutoFillBackground(true);
+    m_messageBar->hide();
+    m_messageTimer.setSingleShot(true);
+    connect(&m_messageTimer, &QTimer::timeout, m_messageBar, &QWidget::hide);
 
     // Set-up
-    _setWakelock(true);
-    connect(_controller.get(), &OrdersController::changed, this, [this] {
-        _surNouvelleCommande();
-        _rebuild();
+    setWakelock(true);
+    connect(m_controller.get(), &OrdersController::changed, this, [this] {
+        onNewOrders();
+        rebuild();
     });
-    connect(_controller.get(), &OrdersController::secondsToRefreshChanged, _statusBar,
+    connect(m_controller.get(), &OrdersController::secondsToRefreshChanged, m_statusBar,
             &StatusBar::showCountdown);
-    _moreCards.setSingleShot(true);
-    _moreCards.setInterval(0);
-    connect(&_moreCards, &QTimer::timeout, this, [this] { _updateCards(kCardsPerPass); });
-    _inactivityTimer.setInterval(kIdleStep);
-    connect(&_inactivityTimer, &QTimer::timeout, this, &DashboardScreen::_compterInactivite);
-    _inactivityTimer.start();
+    m_moreCards.setSingleShot(true);
+    m_moreCards.setInterval(0);
+    connect(&m_moreCards, &QTimer::timeout, this, [this] { updateCards(kCardsPerPass); });
+    m_inactivityTimer.setInterval(kIdleStep);
+    connect(&m_inactivityTimer, &QTimer::timeout, this, &DashboardScreen::countIdleStep);
+    m_inactivityTimer.start();
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
             return;
-        _setWakelock(true);
-        _controller->tick();
+        setWakelock(true);
+        m_controller->tick();
     });
-    _rebuild();
-    _controller->init();
+    rebuild();
+    m_controller->init();
 }
 
 DashboardScreen::~DashboardScreen() {
     qApp->removeEventFilter(this);
-    _inactivityTimer.stop();
-    disconnect(_controller.get(), nullptr, this, nullptr);
-    disconnect(_controller.get(), nullptr, _statusBar, nullptr);
-    _setWakelock(false);
-    _controller->dispose();
+    m_inactivityTimer.stop();
+    disconnect(m_controller.get(), nullptr, this, nullptr);
+    disconnect(m_controller.get(), nullptr, m_statusBar, nullptr);
+    setWakelock(false);
+    m_controller->dispose();
 }
 
 DashboardScreen::BodyState DashboardScreen::bodyState() const {
-    QWidget* shown = _body->currentWidget();
-    if (shown == _notConfigured)
+    QWidget* shown = m_body->currentWidget();
+    if (shown == m_notConfigured)
         return BodyState::NotConfigured;
-    if (shown == _cardsPage)
+    if (shown == m_cardsPage)
         return BodyState::Cards;
-    if (shown == _loadingPage)
+    if (shown == m_loadingPage)
         return BodyState::Loading;
     return BodyState::Empty;
 }
 
 QString DashboardScreen::dateLine() const {
-    return _dateLine->text();
+    return m_dateLine->text();
 }
 
 QString DashboardScreen::countdown() const {
-    return _statusBar->countdownText();
+    return m_statusBar->countdownText();
 }
 
-bool DashboardScreen::_isShown() const {
+bool DashboardScreen::isShown() const {
     return isVisible();
 }
 
 // ---- Drawing
 
-void DashboardScreen::_rebuild() {
-    _updateTitle();
-    _statusBar->rebuild();
-    _updateBanners();
-    _buildBody();
-    _updateScreensaver();
+void DashboardScreen::rebuild() {
+    updateTitle();
+    m_statusBar->rebuild();
+    updateBanners();
+    buildBody();
+    updateScreensaver();
 }
 
-void DashboardScreen::_updateTitle() {
-    const auto& t = Langue::textes();
-    const auto& info = _controller->shopInfo();
-    _shopName->setFullText(info ? info->shopName() : t.nomApplication());
-    _menuLateral->setShopName(_shopName->fullText());
-    _dateLine->setText(_controller->isToday() ? t.commandesDuJour(_displayDate(_controller->displayedDate()))
-                                              : t.commandesDu(_displayDate(_controller->displayedDate())));
-    const bool configured = _controller->api() != nullptr;
-    _calendar->setEnabled(configured);
-    _refresh->setEnabled(configured && !_controller->loading());
-    _calendar->setToolTip(t.choisirDate());
-    _refresh->setToolTip(t.actualiser());
-    _menu->setToolTip(t.menu());
+void DashboardScreen::updateTitle() {
+    const auto& t = Language::texts();
+    const auto& info = m_controller->shopInfo();
+    m_shopName->setFullText(info ? info->shopName() : t.nomApplication());
+    m_sideMenu->setShopName(m_shopName->fullText());
+    m_dateLine->setText(m_controller->isToday() ? t.commandesDuJour(displayDate(m_controller->displayedDate()))
+                                              : t.commandesDu(displayDate(m_controller->displayedDate())));
+    const bool configured = m_controller->api() != nullptr;
+    m_calendar->setEnabled(configured);
+    m_refresh->setEnabled(configured && !m_controller->loading());
+    m_calendar->setToolTip(t.choisirDate());
+    m_refresh->setToolTip(t.actualiser());
+    m_menu->setToolTip(t.menu());
 }
 
-void DashboardScreen::_updateBanners() {
-    const auto& t = Langue::textes();
-    const OrdersController& c = *_controller;
+void DashboardScreen::updateBanners() {
+    const auto& t = Language::texts();
+    const OrdersController& c = *m_controller;
     const bool configured = c.api() != nullptr;
 
-    _dayChangeBanner->setVisible(c.dayChangeMessage().has_value());
+    m_dayChangeBanner->setVisible(c.dayChangeMessage().has_value());
     if (c.dayChangeMessage())
-        _dayChangeBanner->setTexts(*c.dayChangeMessage(), t.ok());
-    _closedBanner->setVisible(configured && c.shopInfo() && c.shopInfo()->closedToday());
-    _closedBanner->setTexts(t.bandeauFermeAujourdhui(), t.rouvrir());
-    _shopErrorBanner->setVisible(c.shopError().has_value());
+        m_dayChangeBanner->setTexts(*c.dayChangeMessage(), t.ok());
+    m_closedBanner->setVisible(configured && c.shopInfo() && c.shopInfo()->closedToday());
+    m_closedBanner->setTexts(t.bandeauFermeAujourdhui(), t.rouvrir());
+    m_shopErrorBanner->setVisible(c.shopError().has_value());
     if (c.shopError())
-        _shopErrorBanner->setTexts(t.erreurBoutique(*c.shopError()), t.reessayer());
-    _noPrinterBanner->setVisible(configured && !c.printerConfig());
-    _noPrinterBanner->setTexts(t.bandeauAucuneImprimante(), t.configurer());
-    _printErrorBanner->setVisible(c.printError().has_value());
+        m_shopErrorBanner->setTexts(t.erreurBoutique(*c.shopError()), t.reessayer());
+    m_noPrinterBanner->setVisible(configured && !c.printerConfig());
+    m_noPrinterBanner->setTexts(t.bandeauAucuneImprimante(), t.configurer());
+    m_printErrorBanner->setVisible(c.printError().has_value());
     if (c.printError())
-        _printErrorBanner->setTexts(*c.printError(), t.ok());
+        m_printErrorBanner->setTexts(*c.printError(), t.ok());
 }
 
-void DashboardScreen::_buildBody() {
-    const auto& t = Langue::textes();
-    const OrdersController& c = *_controller;
+void DashboardScreen::buildBody() {
+    const auto& t = Language::texts();
+    const OrdersController& c = *m_controller;
     if (!c.api()) {
-        _notConfigured->setTexts(t.renseignezBoutique(), t.configuration());
-        _body->setCurrentWidget(_notConfigured);
+        m_notConfigured->setTexts(t.renseignezBoutique(), t.configuration());
+        m_body->setCurrentWidget(m_notConfigured);
     } else if (!c.orders().isEmpty()) {
-        _body->setCurrentWidget(_cardsPage);
+        m_body->setCurrentWidget(m_cardsPage);
     } else if (c.loading()) {
-        _body->setCurrentWidget(_loadingPage);
+        m_body->setCurrentWidget(m_loadingPage);
     } else {
-        _emptyMessage->setTexts(t.aucuneCommandeJournee());
-        _body->setCurrentWidget(_emptyPage);
+        m_emptyMessage->setTexts(t.aucuneCommandeJournee());
+        m_body->setCurrentWidget(m_emptyPage);
     }
     // Cards follow the orders even while another state shows, so they keep their identity.
-    _updateCards(_cardsFillingTheView());
+    updateCards(cardsFillingTheView());
 }
 
-void DashboardScreen::_updateCards(int newCards) {
-    const OrdersController& c = *_controller;
+void DashboardScreen::updateCards(int newCards) {
+    const OrdersController& c = *m_controller;
     QSet<qint64> present;
     bool cardsMissing = false;
     // A new card is made in the column it will stand in: moved into a layout of another widget, a
     // card already styled would be styled again from scratch, all its widgets with it.
-    const bool two = _body->width() >= kTwoColumnsWidth;
+    const bool two = m_body->width() >= kTwoColumnsWidth;
     int index = -1;
     for (const SharedOrder& order : c.orders()) {
         ++index;
         const qint64 id = order->id();
         present.insert(id);
-        OrderCard* card = _cards.value(id);
+        OrderCard* card = m_cards.value(id);
         if (!card) {
             if (newCards == 0) {
                 cardsMissing = true;
                 continue;
             }
             --newCards;
-            card = _makeCard(two && index % 2 == 1 ? _rightColumnWidget : _leftColumnWidget);
-            _cards.insert(id, card);
+            card = makeCard(two && index % 2 == 1 ? m_rightColumnWidget : m_leftColumnWidget);
+            m_cards.insert(id, card);
         }
         card->setStatuses(c.statuses());
-        if (_cardOrders.value(id) != order) {
+        if (m_cardOrders.value(id) != order) {
             card->setOrder(*order);
-            _cardOrders.insert(id, order);
+            m_cardOrders.insert(id, order);
         }
-        card->setExpanded(_expandedByOrder.value(id, !order->printed()));
+        card->setExpanded(m_expandedByOrder.value(id, !order->printed()));
         card->setPrinting(c.printingIds().contains(id));
     }
-    for (auto it = _cards.begin(); it != _cards.end();) {
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (present.contains(it.key())) {
             ++it;
             continue;
         }
         it.value()->hide();
         it.value()->deleteLater();
-        _cardOrders.remove(it.key());
-        it = _cards.erase(it);
+        m_cardOrders.remove(it.key());
+        it = m_cards.erase(it);
     }
-    _total->setCount(c.orders().size());
-    _total->setVisible(!c.orders().isEmpty());
-    _placeCards();
+    m_total->setCount(c.orders().size());
+    m_total->setVisible(!c.orders().isEmpty());
+    placeCards();
     if (cardsMissing)
-        _moreCards.start();
+        m_moreCards.start();
     else
-        _moreCards.stop();
+        m_moreCards.stop();
 }
 
-OrderCard* DashboardScreen::_makeCard(QWidget* column) {
+OrderCard* DashboardScreen::makeCard(QWidget* column) {
     OrderCard::Actions actions;
     actions.onToggle = [this](const BrevaloOrder& o) {
-        OrderCard* toggled = _cards.value(o.id());
+        OrderCard* toggled = m_cards.value(o.id());
         if (!toggled)
             return;
-        _expandedByOrder.insert(o.id(), !toggled->isExpanded());
-        _updateCards(_cardsFillingTheView());
+        m_expandedByOrder.insert(o.id(), !toggled->isExpanded());
+        updateCards(cardsFillingTheView());
     };
-    actions.onReprint = [this](const BrevaloOrder& o) { _reprint(o); };
-    actions.onSendReady = [this](const BrevaloOrder& o) { _sendReady(o); };
-    actions.onCall = [this](const BrevaloOrder& o) { _call(o); };
-    actions.onSendReadySms = [this](const BrevaloOrder& o) { _sendReadySms(o); };
-    actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) { _changeStatus(o, s); };
+    actions.onReprint = [this](const BrevaloOrder& o) { reprint(o); };
+    actions.onSendReady = [this](const BrevaloOrder& o) { sendReady(o); };
+    actions.onCall = [this](const BrevaloOrder& o) { callCustomer(o); };
+    actions.onSendReadySms = [this](const BrevaloOrder& o) { sendReadySms(o); };
+    actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) { changeStatus(o, s); };
     return new OrderCard(std::move(actions), column);
 }
 
 // As many cards as the visible part of the list can hold, each counted as small as a card can be.
-int DashboardScreen::_cardsFillingTheView() const {
-    const int height = isVisible() ? _body->height() : screen()->availableGeometry().height();
-    const int columns = _body->width() >= kTwoColumnsWidth ? 2 : 1;
+int DashboardScreen::cardsFillingTheView() const {
+    const int height = isVisible() ? m_body->height() : screen()->availableGeometry().height();
+    const int columns = m_body->width() >= kTwoColumnsWidth ? 2 : 1;
     return columns * (height / (kSmallestCardHeight + theme::kBodyGap) + 1);
 }
 
-void DashboardScreen::_placeCards() {
-    const bool two = _body->width() >= kTwoColumnsWidth;
+void DashboardScreen::placeCards() {
+    const bool two = m_body->width() >= kTwoColumnsWidth;
     QList<OrderCard*> left;
     QList<OrderCard*> right;
     int index = -1;
-    for (const SharedOrder& order : _controller->orders()) {
+    for (const SharedOrder& order : m_controller->orders()) {
         ++index;
-        if (OrderCard* card = _cards.value(order->id()))
+        if (OrderCard* card = m_cards.value(order->id()))
             (two && index % 2 == 1 ? right : left).append(card);
     }
-    _twoColumns = two;
-    _rightColumnWidget->setVisible(two);
-    const QList<OrderCard*> placedLeft = cardsOf(_leftColumn);
-    const QList<OrderCard*> placedRight = cardsOf(_rightColumn);
+    m_twoColumns = two;
+    m_rightColumnWidget->setVisible(two);
+    const QList<OrderCard*> placedLeft = cardsOf(m_leftColumn);
+    const QList<OrderCard*> placedRight = cardsOf(m_rightColumn);
     if (left == placedLeft && right == placedRight)
         return;
     // Showing a widget lays out every visible parent again first: shown one by one, the cards of a
@@ -466,8 +466,8 @@ void DashboardScreen::_placeCards() {
     QPointer<QWidget> focused = QApplication::focusWidget();
     // Cards made after the first screenful only go below those in place, which stay as they are.
     const bool appended = startsWith(left, placedLeft) && startsWith(right, placedRight);
-    for (auto [column, cards, placed] : {std::tuple{_leftColumn, &left, placedLeft.size()},
-                                         std::tuple{_rightColumn, &right, placedRight.size()}}) {
+    for (auto [column, cards, placed] : {std::tuple{m_leftColumn, &left, placedLeft.size()},
+                                         std::tuple{m_rightColumn, &right, placedRight.size()}}) {
         column->setEnabled(false);
         if (!appended) {
             while (column->count() > 0)
@@ -482,7 +482,7 @@ void DashboardScreen::_placeCards() {
         }
         column->setEnabled(true);
     }
-    _layOutCards();
+    layOutCards();
     if (focused && focused != QApplication::focusWidget() && focused->isVisible())
         focused->setFocus(Qt::OtherFocusReason);
 }
@@ -490,42 +490,42 @@ void DashboardScreen::_placeCards() {
 // Lays the cards out now, from the outside in, so that the next frame shows them in place and each
 // card is given its geometry once: the list's content first takes the height of its columns, then
 // the columns theirs, then the cards theirs.
-void DashboardScreen::_layOutCards() {
-    if (!_cardsPage->isVisible())
+void DashboardScreen::layOutCards() {
+    if (!m_cardsPage->isVisible())
         return;
-    _leftColumnWidget->updateGeometry();
-    _rightColumnWidget->updateGeometry();
+    m_leftColumnWidget->updateGeometry();
+    m_rightColumnWidget->updateGeometry();
     // Layouts inside another learn of changes when the outer one is laid out; the list's content is
     // measured before that.
-    _columns->invalidate();
+    m_columns->invalidate();
     QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(_cardsPage, &request);
-    _cardsContent->layout()->activate();
-    _leftColumn->activate();
-    _rightColumn->activate();
+    QCoreApplication::sendEvent(m_cardsPage, &request);
+    m_cardsContent->layout()->activate();
+    m_leftColumn->activate();
+    m_rightColumn->activate();
 }
 
 QList<OrderCard*> DashboardScreen::leftColumn() const {
-    return cardsOf(_leftColumn);
+    return cardsOf(m_leftColumn);
 }
 
 QList<OrderCard*> DashboardScreen::rightColumn() const {
-    return _twoColumns ? cardsOf(_rightColumn) : QList<OrderCard*>();
+    return m_twoColumns ? cardsOf(m_rightColumn) : QList<OrderCard*>();
 }
 
 void DashboardScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The body's width is known once the layout has run.
-    QTimer::singleShot(0, this, [this] { _placeCards(); });
-    if (_messageBar->isVisible()) {
-        const int h = _messageBar->heightForWidth(width());
-        _messageBar->setGeometry(0, height() - h, width(), h);
+    QTimer::singleShot(0, this, [this] { placeCards(); });
+    if (m_messageBar->isVisible()) {
+        const int h = m_messageBar->heightForWidth(width());
+        m_messageBar->setGeometry(0, height() - h, width(), h);
     }
 }
 
 void DashboardScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
-        _rebuild();
+        rebuild();
     QWidget::changeEvent(event);
 }
 
@@ -537,57 +537,57 @@ bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
         watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == this || isAncestorOf(widget))
-            _reveiller();
+            wakeUp();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void DashboardScreen::_compterInactivite() {
-    if (!_isShown())
+void DashboardScreen::countIdleStep() {
+    if (!isShown())
         return;
-    if (_controller->screensaverEnabled()) {
-        _inactivity += kIdleStep;
-        _screensaverShown = _inactivity >= std::chrono::minutes(_controller->screensaverMinutes());
-        _updateScreensaver();
-    } else if (_screensaverShown) {
-        _screensaverShown = false;
-        _updateScreensaver();
+    if (m_controller->screensaverEnabled()) {
+        m_inactivity += kIdleStep;
+        m_screensaverShown = m_inactivity >= std::chrono::minutes(m_controller->screensaverMinutes());
+        updateScreensaver();
+    } else if (m_screensaverShown) {
+        m_screensaverShown = false;
+        updateScreensaver();
     }
 }
 
-void DashboardScreen::_reveiller() {
-    if (_inactivity == std::chrono::seconds(0) && !_screensaverShown)
+void DashboardScreen::wakeUp() {
+    if (m_inactivity == std::chrono::seconds(0) && !m_screensaverShown)
         return;
-    _inactivity = std::chrono::seconds(0);
-    _screensaverShown = false;
-    _updateScreensaver();
+    m_inactivity = std::chrono::seconds(0);
+    m_screensaverShown = false;
+    updateScreensaver();
 }
 
-void DashboardScreen::_surNouvelleCommande() {
-    const int signal = _controller->newOrderSignal();
-    if (signal == _lastNewOrderSignal)
+void DashboardScreen::onNewOrders() {
+    const int signal = m_controller->newOrderSignal();
+    if (signal == m_lastNewOrderSignal)
         return;
-    _lastNewOrderSignal = signal;
-    if (_screensaverShown || _inactivity != std::chrono::seconds(0)) {
-        _inactivity = std::chrono::seconds(0);
-        _screensaverShown = false;
-        _updateScreensaver();
+    m_lastNewOrderSignal = signal;
+    if (m_screensaverShown || m_inactivity != std::chrono::seconds(0)) {
+        m_inactivity = std::chrono::seconds(0);
+        m_screensaverShown = false;
+        updateScreensaver();
     }
 }
 
-void DashboardScreen::_updateScreensaver() {
-    if (_screensaverShown && !_veille) {
-        _veille = new EcranVeille([this] { _reveiller(); }, this);
-        _veille->show();
-        _veille->raise();
-    } else if (!_screensaverShown && _veille) {
-        _veille->hide();
-        _veille->deleteLater();
-        _veille = nullptr;
+void DashboardScreen::updateScreensaver() {
+    if (m_screensaverShown && !m_screensaver) {
+        m_screensaver = new Screensaver([this] { wakeUp(); }, this);
+        m_screensaver->show();
+        m_screensaver->raise();
+    } else if (!m_screensaverShown && m_screensaver) {
+        m_screensaver->hide();
+        m_screensaver->deleteLater();
+        m_screensaver = nullptr;
     }
 }
 
-void DashboardScreen::_setWakelock(bool on) {
+void DashboardScreen::setWakelock(bool on) {
     // The desktop session's screen saver keeps the display awake while an inhibition is held.
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -596,20 +596,20 @@ void DashboardScreen::_setWakelock(bool on) {
     }
     QDBusMessage call;
     if (on) {
-        if (_wakelockCookie != 0)
+        if (m_wakelockCookie != 0)
             return;
         call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
             QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
         call << QStringLiteral("Brevalo") << QStringLiteral("Order desk open");
     } else {
-        if (_wakelockCookie == 0)
+        if (m_wakelockCookie == 0)
             return;
         call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
             QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
-        call << _wakelockCookie;
-        _wakelockCookie = 0;
+        call << m_wakelockCookie;
+        m_wakelockCookie = 0;
     }
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), on ? this : nullptr);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
@@ -619,7 +619,7 @@ void DashboardScreen::_setWakelock(bool on) {
                                  << QStringLiteral("Wakelock indisponible : %1").arg(w->error().message());
                          else if (on && self) {
                              QDBusPendingReply<uint> reply = *w;
-                             self->_wakelockCookie = reply.value();
+                             self->m_wakelockCookie = reply.value();
                          }
                          w->deleteLater();
                      });
@@ -627,24 +627,24 @@ void DashboardScreen::_setWakelock(bool on) {
 
 // ---- Messages and dialogs
 
-void DashboardScreen::_showMessage(const QString& text, bool error) {
-    if (!_isShown())
+void DashboardScreen::showMessage(const QString& text, bool error) {
+    if (!isShown())
         return;
-    QPalette palette = _messageBar->palette();
+    QPalette palette = m_messageBar->palette();
     palette.setColor(QPalette::Window, QColor(error ? theme::kMessageBarError : theme::kMessageBar));
     palette.setColor(QPalette::WindowText, QColor(theme::kWhite));
-    _messageBar->setPalette(palette);
-    _messageBar->setText(text);
-    const int h = _messageBar->heightForWidth(width());
-    _messageBar->setGeometry(0, height() - h, width(), h);
-    _messageBar->show();
-    _messageBar->raise();
-    if (_veille)
-        _veille->raise();
-    _messageTimer.start(kMessageDuration);
+    m_messageBar->setPalette(palette);
+    m_messageBar->setText(text);
+    const int h = m_messageBar->heightForWidth(width());
+    m_messageBar->setGeometry(0, height() - h, width(), h);
+    m_messageBar->show();
+    m_messageBar->raise();
+    if (m_screensaver)
+        m_screensaver->raise();
+    m_messageTimer.start(kMessageDuration);
 }
 
-QCoro::Task<bool> DashboardScreen::_confirm(QString title, QString text, QString yes, QRgb iconColor,
+QCoro::Task<bool> DashboardScreen::confirm(QString title, QString text, QString yes, QRgb iconColor,
                                             int icon, bool destructive) {
     QPointer<QMessageBox> box = new QMessageBox(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -653,7 +653,7 @@ QCoro::Task<bool> DashboardScreen::_confirm(QString title, QString text, QString
     box->setInformativeText(text);
     box->setIconPixmap(
         icons::pixmap(static_cast<icons::Icon>(icon), 40, QColor(iconColor), devicePixelRatioF()));
-    box->addButton(Langue::textes().annuler(), QMessageBox::RejectRole);
+    box->addButton(Language::texts().annuler(), QMessageBox::RejectRole);
     QPushButton* yesButton = box->addButton(yes, QMessageBox::AcceptRole);
     box->setDefaultButton(yesButton);
     if (destructive) {
@@ -672,27 +672,27 @@ QCoro::Task<bool> DashboardScreen::_confirm(QString title, QString text, QString
 
 // ---- Action handlers
 
-QCoro::Task<> DashboardScreen::_changeStatus(BrevaloOrder order, OrderStatus status) {
-    const auto& t = Langue::textes();
+QCoro::Task<> DashboardScreen::changeStatus(BrevaloOrder order, OrderStatus status) {
+    const auto& t = Language::texts();
     QPointer<DashboardScreen> self(this);
     QString message;
     bool error = false;
     try {
-        co_await _controller->changeStatus(order, status);
+        co_await m_controller->changeStatus(order, status);
         message = t.etatMisAJour(status.name());
     } catch (...) {
         message = t.changementEtatImpossible(errorMessage(std::current_exception()));
         error = true;
     }
     if (self)
-        self->_showMessage(message, error);
+        self->showMessage(message, error);
 }
 
-QCoro::Task<> DashboardScreen::_sendReady(BrevaloOrder order) {
-    const auto& t = Langue::textes();
+QCoro::Task<> DashboardScreen::sendReady(BrevaloOrder order) {
+    const auto& t = Language::texts();
     QPointer<DashboardScreen> self(this);
     if (!order.readySent().isEmpty()) {
-        const bool again = co_await _confirm(
+        const bool again = co_await confirm(
             t.emailDejaEnvoyeTitre(),
             t.emailDejaEnvoyeTexte(order.ticket().orderReference(), order.readySentLabel()), t.renvoyer(),
             theme::kAlreadySentIcon, static_cast<int>(icons::Icon::MailRead), false);
@@ -702,48 +702,48 @@ QCoro::Task<> DashboardScreen::_sendReady(BrevaloOrder order) {
     QString message;
     bool error = false;
     try {
-        const SendReadyResult result = co_await self->_controller->sendReady(order);
+        const SendReadyResult result = co_await self->m_controller->sendReady(order);
         message = t.envoyeA(result.email, result.lang);
     } catch (...) {
         message = t.envoiImpossible(errorMessage(std::current_exception()));
         error = true;
     }
     if (self)
-        self->_showMessage(message, error);
+        self->showMessage(message, error);
 }
 
-QCoro::Task<> DashboardScreen::_sendReadySms(BrevaloOrder order) {
-    const auto& t = Langue::textes();
+QCoro::Task<> DashboardScreen::sendReadySms(BrevaloOrder order) {
+    const auto& t = Language::texts();
     QPointer<DashboardScreen> self(this);
     try {
-        co_await _contact.sendReadySms(order);
+        co_await m_contact.sendReadySms(order);
     } catch (...) {
         const QString message = t.smsImpossible(errorMessage(std::current_exception()));
         if (self)
-            self->_showMessage(message, true);
+            self->showMessage(message, true);
     }
 }
 
-QCoro::Task<> DashboardScreen::_call(BrevaloOrder order) {
-    const auto& t = Langue::textes();
+QCoro::Task<> DashboardScreen::callCustomer(BrevaloOrder order) {
+    const auto& t = Language::texts();
     QPointer<DashboardScreen> self(this);
     try {
-        co_await _contact.call(order);
+        co_await m_contact.call(order);
     } catch (...) {
         const QString message = t.appelImpossible(errorMessage(std::current_exception()));
         if (self)
-            self->_showMessage(message, true);
+            self->showMessage(message, true);
     }
 }
 
-QCoro::Task<> DashboardScreen::_reprint(BrevaloOrder order) {
-    const auto& t = Langue::textes();
+QCoro::Task<> DashboardScreen::reprint(BrevaloOrder order) {
+    const auto& t = Language::texts();
     QPointer<DashboardScreen> self(this);
     const QString reference = order.ticket().orderReference();
     QString message;
     bool error = false;
     try {
-        const std::optional<PrinterStatus> status = co_await _controller->reprint(order);
+        const std::optional<PrinterStatus> status = co_await m_controller->reprint(order);
         if (!status || !(status->offline || status->coverOpen || status->paperOut)) {
             message = t.ticketImprime(reference);
         } else {
@@ -755,15 +755,15 @@ QCoro::Task<> DashboardScreen::_reprint(BrevaloOrder order) {
         error = true;
     }
     if (self)
-        self->_showMessage(message, error);
+        self->showMessage(message, error);
 }
 
-QCoro::Task<> DashboardScreen::_setOpenToday(bool open) {
-    const auto& t = Langue::textes();
+QCoro::Task<> DashboardScreen::setOpenToday(bool open) {
+    const auto& t = Language::texts();
     QPointer<DashboardScreen> self(this);
     if (!open) {
         const bool close =
-            co_await _confirm(t.fermerAujourdhuiTitre(), t.fermerAujourdhuiTexte(), t.fermerPourAujourdhui(),
+            co_await confirm(t.fermerAujourdhuiTitre(), t.fermerAujourdhuiTexte(), t.fermerPourAujourdhui(),
                               theme::kCloseToday, static_cast<int>(icons::Icon::Store), true);
         if (!close || !self)
             co_return;
@@ -771,30 +771,30 @@ QCoro::Task<> DashboardScreen::_setOpenToday(bool open) {
     QString message;
     bool error = false;
     try {
-        co_await self->_controller->setOrdersOpenToday(open);
+        co_await self->m_controller->setOrdersOpenToday(open);
         message = open ? t.commandesRouvertes() : t.commandesFermeesAujourdhui();
     } catch (...) {
         message = t.ouvertureModifImpossible(errorMessage(std::current_exception()));
         error = true;
     }
     if (self)
-        self->_showMessage(message, error);
+        self->showMessage(message, error);
 }
 
-QCoro::Task<> DashboardScreen::_pickDate() {
+QCoro::Task<> DashboardScreen::pickDate() {
     QPointer<DashboardScreen> self(this);
     QDate initial =
-        QDate::fromString(_controller->selectedDate().value_or(_controller->today()), Qt::ISODate);
+        QDate::fromString(m_controller->selectedDate().value_or(m_controller->today()), Qt::ISODate);
     if (!initial.isValid())
         initial = QDate::currentDate();
-    QDate latest = QDate::fromString(_controller->today(), Qt::ISODate);
+    QDate latest = QDate::fromString(m_controller->today(), Qt::ISODate);
     if (!latest.isValid())
         latest = QDate::currentDate();
     latest = latest.addDays(7);
 
     QPointer<QDialog> dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(Langue::textes().choisirDate());
+    dialog->setWindowTitle(Language::texts().choisirDate());
     auto* layout = new QVBoxLayout(dialog);
     auto* calendar = new QCalendarWidget(dialog);
     calendar->setObjectName(QStringLiteral("datePicker"));
@@ -811,11 +811,11 @@ QCoro::Task<> DashboardScreen::_pickDate() {
     const int result = co_await answerOf(dialog.data());
     if (result != QDialog::Accepted || !picked.isValid() || !self)
         co_return;
-    self->_expandedByOrder.clear();
-    co_await self->_controller->setDate(picked);
+    self->m_expandedByOrder.clear();
+    co_await self->m_controller->setDate(picked);
 }
 
-QCoro::Task<> DashboardScreen::_open(std::function<QWidget*()> screen) {
+QCoro::Task<> DashboardScreen::openScreen(std::function<QWidget*()> screen) {
     if (!screen)
         co_return;
     ScreenStack* stack = ScreenStack::of(this);
@@ -826,7 +826,7 @@ QCoro::Task<> DashboardScreen::_open(std::function<QWidget*()> screen) {
     stack->push(opened);
     co_await closingOf(opened);
     if (self)
-        co_await self->_controller->reloadSettings();
+        co_await self->m_controller->reloadSettings();
 }
 
 } // namespace brevalo

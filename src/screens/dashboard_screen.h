@@ -22,11 +22,11 @@ namespace brevalo {
 
 class Banner;
 class CenteredMessage;
-class EcranVeille;
+class Screensaver;
 class ElidedLabel;
-class MenuLateral;
+class SideMenu;
 class OrderCard;
-class SansEtirement;
+class NoOverscrollScrollArea;
 class StatusBar;
 class TotalFooter;
 
@@ -55,7 +55,7 @@ public:
                              ContactService contact = ContactService(), QWidget* parent = nullptr);
     ~DashboardScreen() override;
 
-    OrdersController& controller() const { return *_controller; }
+    OrdersController& controller() const { return *m_controller; }
 
     enum class BodyState { NotConfigured, Cards, Loading, Empty };
     BodyState bodyState() const;
@@ -63,30 +63,30 @@ public:
     QString countdown() const;
 
     // What tests and the idle timer look at.
-    std::chrono::seconds inactivity() const { return _inactivity; }
-    bool screensaverShown() const { return _screensaverShown; }
-    bool twoColumns() const { return _twoColumns; }
-    OrderCard* cardFor(qint64 id) const { return _cards.value(id); }
-    MenuLateral* menuLateral() const { return _menuLateral; }
+    std::chrono::seconds inactivity() const { return m_inactivity; }
+    bool screensaverShown() const { return m_screensaverShown; }
+    bool twoColumns() const { return m_twoColumns; }
+    OrderCard* cardFor(qint64 id) const { return m_cards.value(id); }
+    SideMenu* sideMenu() const { return m_sideMenu; }
     // The scrolling area of the cards.
-    SansEtirement* cardsArea() const { return _cardsPage; }
+    NoOverscrollScrollArea* cardsArea() const { return m_cardsPage; }
     // The cards of each column, top to bottom; the right one is empty in the single list.
     QList<OrderCard*> leftColumn() const;
     QList<OrderCard*> rightColumn() const;
 
-    void _compterInactivite();
-    void _reveiller();
+    void countIdleStep();
+    void wakeUp();
 
     // The action handlers; each reports its own outcome and never throws.
-    QCoro::Task<> _changeStatus(BrevaloOrder order, OrderStatus status);
-    QCoro::Task<> _sendReady(BrevaloOrder order);
-    QCoro::Task<> _sendReadySms(BrevaloOrder order);
-    QCoro::Task<> _call(BrevaloOrder order);
-    QCoro::Task<> _reprint(BrevaloOrder order);
-    QCoro::Task<> _setOpenToday(bool open);
-    QCoro::Task<> _pickDate();
+    QCoro::Task<> changeStatus(BrevaloOrder order, OrderStatus status);
+    QCoro::Task<> sendReady(BrevaloOrder order);
+    QCoro::Task<> sendReadySms(BrevaloOrder order);
+    QCoro::Task<> callCustomer(BrevaloOrder order);
+    QCoro::Task<> reprint(BrevaloOrder order);
+    QCoro::Task<> setOpenToday(bool open);
+    QCoro::Task<> pickDate();
 
-    void _showMessage(const QString& text, bool error = false);
+    void showMessage(const QString& text, bool error = false);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -94,71 +94,71 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void _rebuild();
-    void _updateTitle();
-    void _updateBanners();
-    void _buildBody();
+    void rebuild();
+    void updateTitle();
+    void updateBanners();
+    void buildBody();
     // Updates the cards of the orders that have one and makes at most `newCards` more, in the list's
     // order; the rest follow on the next turns of the event loop.
-    void _updateCards(int newCards);
-    OrderCard* _makeCard(QWidget* column);
-    int _cardsFillingTheView() const;
-    void _placeCards();
-    void _layOutCards();
-    void _surNouvelleCommande();
-    void _updateScreensaver();
-    void _setWakelock(bool on);
-    QCoro::Task<> _open(std::function<QWidget*()> screen);
+    void updateCards(int newCards);
+    OrderCard* makeCard(QWidget* column);
+    int cardsFillingTheView() const;
+    void placeCards();
+    void layOutCards();
+    void onNewOrders();
+    void updateScreensaver();
+    void setWakelock(bool on);
+    QCoro::Task<> openScreen(std::function<QWidget*()> screen);
     // Asks a yes/no question; closing the dialog counts as no.
-    QCoro::Task<bool> _confirm(QString title, QString text, QString yes, QRgb iconColor, int icon,
+    QCoro::Task<bool> confirm(QString title, QString text, QString yes, QRgb iconColor, int icon,
                                bool destructive);
-    bool _isShown() const;
+    bool isShown() const;
 
-    std::unique_ptr<OrdersController> _controller;
-    Screens _screens;
-    ContactService _contact;
+    std::unique_ptr<OrdersController> m_controller;
+    Screens m_screens;
+    ContactService m_contact;
 
-    std::chrono::seconds _inactivity{0};
-    bool _screensaverShown = false;
-    int _lastNewOrderSignal = 0;
-    QHash<qint64, bool> _expandedByOrder;
-    QTimer _inactivityTimer;
+    std::chrono::seconds m_inactivity{0};
+    bool m_screensaverShown = false;
+    int m_lastNewOrderSignal = 0;
+    QHash<qint64, bool> m_expandedByOrder;
+    QTimer m_inactivityTimer;
 
-    QWidget* _titleBar;
-    ElidedLabel* _shopName;
-    QLabel* _dateLine;
-    QToolButton* _calendar;
-    QToolButton* _refresh;
-    QToolButton* _menu;
-    StatusBar* _statusBar;
-    Banner* _dayChangeBanner;
-    Banner* _closedBanner;
-    Banner* _shopErrorBanner;
-    Banner* _noPrinterBanner;
-    Banner* _printErrorBanner;
-    QStackedWidget* _body;
-    CenteredMessage* _notConfigured;
-    QWidget* _loadingPage;
-    SansEtirement* _emptyPage;
-    CenteredMessage* _emptyMessage;
-    SansEtirement* _cardsPage;
-    QWidget* _cardsContent;
-    QHBoxLayout* _columns;
-    QWidget* _leftColumnWidget;
-    QWidget* _rightColumnWidget;
-    QVBoxLayout* _leftColumn;
-    QVBoxLayout* _rightColumn;
-    TotalFooter* _total;
-    MenuLateral* _menuLateral;
-    QLabel* _messageBar;
-    QTimer _messageTimer;
-    QPointer<EcranVeille> _veille;
+    QWidget* m_titleBar;
+    ElidedLabel* m_shopName;
+    QLabel* m_dateLine;
+    QToolButton* m_calendar;
+    QToolButton* m_refresh;
+    QToolButton* m_menu;
+    StatusBar* m_statusBar;
+    Banner* m_dayChangeBanner;
+    Banner* m_closedBanner;
+    Banner* m_shopErrorBanner;
+    Banner* m_noPrinterBanner;
+    Banner* m_printErrorBanner;
+    QStackedWidget* m_body;
+    CenteredMessage* m_notConfigured;
+    QWidget* m_loadingPage;
+    NoOverscrollScrollArea* m_emptyPage;
+    CenteredMessage* m_emptyMessage;
+    NoOverscrollScrollArea* m_cardsPage;
+    QWidget* m_cardsContent;
+    QHBoxLayout* m_columns;
+    QWidget* m_leftColumnWidget;
+    QWidget* m_rightColumnWidget;
+    QVBoxLayout* m_leftColumn;
+    QVBoxLayout* m_rightColumn;
+    TotalFooter* m_total;
+    SideMenu* m_sideMenu;
+    QLabel* m_messageBar;
+    QTimer m_messageTimer;
+    QPointer<Screensaver> m_screensaver;
 
-    QHash<qint64, OrderCard*> _cards;
-    QHash<qint64, SharedOrder> _cardOrders;
-    QTimer _moreCards;
-    bool _twoColumns = false;
-    uint _wakelockCookie = 0;
+    QHash<qint64, OrderCard*> m_cards;
+    QHash<qint64, SharedOrder> m_cardOrders;
+    QTimer m_moreCards;
+    bool m_twoColumns = false;
+    uint m_wakelockCookie = 0;
 };
 
 } // namespace brevalo

@@ -7,8 +7,8 @@
 #include "components/icons.h"
 #include "components/wrap_label.h"
 #include "screens/order_card_parts.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 
 #include <algorithm>
 #include <QEvent>
@@ -67,16 +67,16 @@ OrderCard::OrderCard(Actions actions, QWidget* parent)
     m_layout->setSpacing(0);
     m_opacity->setOpacity(theme::kCardPrintedCollapsedOpacity);
     setGraphicsEffect(m_opacity);
-    _buildHeader();
-    _updateHeader();
+    buildHeader();
+    updateHeader();
 }
 
 void OrderCard::setOrder(const BrevaloOrder& order) {
     if (order == m_order)
         return;
     m_order = order;
-    _updateHeader();
-    _updateBody();
+    updateHeader();
+    updateBody();
 }
 
 void OrderCard::setStatuses(const QList<OrderStatus>& statuses) {
@@ -84,29 +84,29 @@ void OrderCard::setStatuses(const QList<OrderStatus>& statuses) {
         return;
     m_statuses = statuses;
     m_statusesShown = false;
-    _updateBody();
+    updateBody();
 }
 
 void OrderCard::setExpanded(bool expanded) {
     if (expanded == m_expanded)
         return;
     m_expanded = expanded;
-    _updateHeader();
-    _updateBody();
+    updateHeader();
+    updateBody();
 }
 
 void OrderCard::setPrinting(bool printing) {
     if (printing == m_printing)
         return;
     m_printing = printing;
-    _updateHeader();
+    updateHeader();
 }
 
 qreal OrderCard::opacity() const {
     return m_opacity->isEnabled() ? m_opacity->opacity() : 1.0;
 }
 
-void OrderCard::_buildHeader() {
+void OrderCard::buildHeader() {
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("cardHeader"));
     auto* row = new QHBoxLayout(m_header);
@@ -145,7 +145,7 @@ void OrderCard::_buildHeader() {
     m_phone->setWordWrap(true);
     m_phone->setMark(kPhoneSymbol);
     yieldWidth(m_phone);
-    connect(m_phone, &ClickableLabel::clicked, this, [this] { _run(m_actions.onCall); });
+    connect(m_phone, &ClickableLabel::clicked, this, [this] { run(m_actions.onCall); });
     m_payment = new PaymentBadge(customerColumn);
     customerLayout->addWidget(m_customer);
     customerLayout->addWidget(m_date);
@@ -162,10 +162,10 @@ void OrderCard::_buildHeader() {
     auto* actionLayout = column(actionColumn, theme::kActionSpacing);
     m_print = new CompactButton(theme::kPrimary, actionColumn);
     m_print->setObjectName(QStringLiteral("printButton"));
-    connect(m_print, &CompactButton::clicked, this, [this] { _run(m_actions.onReprint); });
+    connect(m_print, &CompactButton::clicked, this, [this] { run(m_actions.onReprint); });
     m_ready = new CompactButton(theme::kReadyNotSent, actionColumn);
     m_ready->setObjectName(QStringLiteral("readyButton"));
-    connect(m_ready, &CompactButton::clicked, this, [this] { _run(m_actions.onSendReady); });
+    connect(m_ready, &CompactButton::clicked, this, [this] { run(m_actions.onSendReady); });
     m_contactRow = new QWidget(actionColumn);
     auto* contactLayout = new QHBoxLayout(m_contactRow);
     contactLayout->setContentsMargins(0, 0, 0, 0);
@@ -173,11 +173,11 @@ void OrderCard::_buildHeader() {
     m_call = new CompactButton(theme::kCall, m_contactRow);
     m_call->setObjectName(QStringLiteral("callButton"));
     m_call->setIcon(icons::Icon::Phone);
-    connect(m_call, &CompactButton::clicked, this, [this] { _run(m_actions.onCall); });
+    connect(m_call, &CompactButton::clicked, this, [this] { run(m_actions.onCall); });
     m_sms = new CompactButton(theme::kSms, m_contactRow);
     m_sms->setObjectName(QStringLiteral("smsButton"));
     m_sms->setIcon(icons::Icon::Sms);
-    connect(m_sms, &CompactButton::clicked, this, [this] { _run(m_actions.onSendReadySms); });
+    connect(m_sms, &CompactButton::clicked, this, [this] { run(m_actions.onSendReadySms); });
     contactLayout->addWidget(m_call);
     contactLayout->addWidget(m_sms, 1);
     m_unlinked = new WrapLabel(actionColumn);
@@ -202,8 +202,8 @@ void OrderCard::_buildHeader() {
     m_layout->addWidget(m_header);
 }
 
-void OrderCard::_updateHeader() {
-    const Traductions& textes = Langue::textes();
+void OrderCard::updateHeader() {
+    const TextCatalog& texts = Language::texts();
     const BrevaloOrder& order = m_order;
     const OrderTicket ticket = order.ticket();
     const bool printed = order.printed();
@@ -223,7 +223,7 @@ void OrderCard::_updateHeader() {
     m_phone->setVisible(order.phoneDigits().size() >= kShortestPhoneLine);
     m_payment->setOrder(order);
 
-    m_print->setText(printed ? textes.reimprimer() : textes.imprimer());
+    m_print->setText(printed ? texts.reimprimer() : texts.imprimer());
     m_print->setIcon(icons::Icon::Printer);
     m_print->setBusy(m_printing);
     m_print->setEnabled(!m_printing);
@@ -231,21 +231,21 @@ void OrderCard::_updateHeader() {
     const bool sent = !order.readySent().isEmpty();
     m_ready->setColor(sent ? theme::kReadySent : theme::kReadyNotSent);
     m_ready->setIcon(sent ? icons::Icon::MailRead : icons::Icon::Mail);
-    m_ready->setText(sent ? textes.envoyeHeure(order.readySentTime()) : textes.boutonPrete());
-    m_ready->setToolTip(sent ? textes.emailPreteEnvoyeLe(order.readySentLabel())
-                             : textes.envoyerEmailPrete());
+    m_ready->setText(sent ? texts.envoyeHeure(order.readySentTime()) : texts.boutonPrete());
+    m_ready->setToolTip(sent ? texts.emailPreteEnvoyeLe(order.readySentLabel())
+                             : texts.envoyerEmailPrete());
     m_ready->setEnabled(linked);
 
     m_contactRow->setVisible(order.hasPhone());
-    m_call->setToolTip(textes.appelerClient());
-    m_call->setAccessibleName(textes.appelerClient());
-    m_sms->setText(textes.libelleSms());
-    m_sms->setToolTip(textes.smsCommandePrete());
+    m_call->setToolTip(texts.appelerClient());
+    m_call->setAccessibleName(texts.appelerClient());
+    m_sms->setText(texts.libelleSms());
+    m_sms->setToolTip(texts.smsCommandePrete());
 
-    m_unlinked->setText(textes.commandeNonLiee());
+    m_unlinked->setText(texts.commandeNonLiee());
     m_unlinked->setVisible(!linked);
     m_stateBadge->setLabel(order.stateName());
-    m_stateBadge->setColor(_parseHex(order.stateColor()));
+    m_stateBadge->setColor(parseHex(order.stateColor()));
     m_stateBadge->setVisible(linked);
 
     m_chevron->setPixmap(icons::pixmap(m_expanded ? icons::Icon::ChevronUp : icons::Icon::ChevronDown,
@@ -253,7 +253,7 @@ void OrderCard::_updateHeader() {
     update();
 }
 
-void OrderCard::_buildBody() {
+void OrderCard::buildBody() {
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("cardBody"));
     auto* layout = column(m_body, theme::kBodyRowSpacing);
@@ -316,7 +316,7 @@ void OrderCard::_buildBody() {
     m_stateLabel = new QLabel(m_stateRow);
     m_stateLabel->setObjectName(QStringLiteral("stateLabel"));
     m_stateSelector = new StateComboBox(m_stateRow);
-    connect(m_stateSelector, &QComboBox::activated, this, &OrderCard::_onStateChosen);
+    connect(m_stateSelector, &QComboBox::activated, this, &OrderCard::onStateChosen);
     stateLayout->addWidget(m_stateLabel);
     stateLayout->addWidget(m_stateSelector, 1);
     layout->addWidget(m_stateRow);
@@ -324,32 +324,32 @@ void OrderCard::_buildBody() {
     m_layout->addWidget(m_body);
 }
 
-void OrderCard::_updateBody() {
+void OrderCard::updateBody() {
     if (!m_expanded) {
         if (m_body)
             m_body->hide();
         return;
     }
     if (!m_body)
-        _buildBody();
-    const Traductions& textes = Langue::textes();
+        buildBody();
+    const TextCatalog& texts = Language::texts();
     const OrderTicket ticket = m_order.ticket();
 
-    m_productHeaders[0]->setText(textes.colonneProduit());
-    m_productHeaders[1]->setText(textes.colonneQuantite());
-    m_productHeaders[2]->setText(textes.colonnePrixUnitaire());
-    _updateProducts();
-    m_total->setText(textes.totalMontant(orMissing(ticket.total())));
+    m_productHeaders[0]->setText(texts.colonneProduit());
+    m_productHeaders[1]->setText(texts.colonneQuantite());
+    m_productHeaders[2]->setText(texts.colonnePrixUnitaire());
+    updateProducts();
+    m_total->setText(texts.totalMontant(orMissing(ticket.total())));
     m_paymentMethod->setText(orMissing(ticket.payment()));
 
-    m_stateLabel->setText(textes.etatLibelle());
+    m_stateLabel->setText(texts.etatLibelle());
     m_stateRow->setVisible(m_order.idOrder() >= 1 && !m_statuses.isEmpty());
-    _updateStatuses();
-    _selectCurrentState();
+    updateStatuses();
+    selectCurrentState();
     m_body->show();
 }
 
-void OrderCard::_updateProducts() {
+void OrderCard::updateProducts() {
     const QList<TicketProduct> products = m_order.ticket().products();
     if (m_productsShown && products == m_shownProducts)
         return;
@@ -385,20 +385,20 @@ void OrderCard::_updateProducts() {
     m_productsShown = true;
 }
 
-void OrderCard::_updateStatuses() {
+void OrderCard::updateStatuses() {
     if (m_statusesShown)
         return;
     const QSignalBlocker blocker(m_stateSelector);
     m_stateSelector->clear();
     for (const OrderStatus& status : m_statuses)
-        m_stateSelector->addItem(QIcon(StateComboBox::dot(_parseHex(status.color()), devicePixelRatioF())),
+        m_stateSelector->addItem(QIcon(StateComboBox::dot(parseHex(status.color()), devicePixelRatioF())),
                                  status.name());
     m_statusesShown = true;
 }
 
 // The drop-down always shows the order's own state: a choice only asks the dashboard for a change,
 // which comes back as a new order.
-void OrderCard::_selectCurrentState() {
+void OrderCard::selectCurrentState() {
     const QSignalBlocker blocker(m_stateSelector);
     const auto current =
         std::find_if(m_statuses.cbegin(), m_statuses.cend(),
@@ -408,7 +408,7 @@ void OrderCard::_selectCurrentState() {
         current == m_statuses.cend() ? -1 : static_cast<int>(current - m_statuses.cbegin()));
 }
 
-void OrderCard::_onStateChosen(int index) {
+void OrderCard::onStateChosen(int index) {
     if (index < 0 || index >= m_statuses.size())
         return;
     const OrderStatus chosen = m_statuses.at(index);
@@ -419,10 +419,10 @@ void OrderCard::_onStateChosen(int index) {
     if (m_actions.onChangeStatus)
         m_actions.onChangeStatus(order, chosen);
     if (self && self->m_body)
-        self->_selectCurrentState();
+        self->selectCurrentState();
 }
 
-void OrderCard::_run(const std::function<void(const BrevaloOrder&)>& handler) {
+void OrderCard::run(const std::function<void(const BrevaloOrder&)>& handler) {
     if (!handler)
         return;
     const BrevaloOrder order = m_order;
@@ -468,14 +468,14 @@ void OrderCard::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    _run(m_actions.onToggle);
+    run(m_actions.onToggle);
 }
 
 void OrderCard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
-        _updateHeader();
-        _updateBody();
+        updateHeader();
+        updateBody();
     }
 }
 

@@ -63,16 +63,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void _buildHeader();
-    void _buildBody();
-    void _updateHeader();
-    void _updateBody();
-    void _updateProducts();
-    void _updateStatuses();
-    void _selectCurrentState();
-    void _onStateChosen(int index);
+    void buildHeader();
+    void buildBody();
+    void updateHeader();
+    void updateBody();
+    void updateProducts();
+    void updateStatuses();
+    void selectCurrentState();
+    void onStateChosen(int index);
     // Runs a handler with a copy of the order: the handler may replace the order or delete the card.
-    void _run(const std::function<void(const BrevaloOrder&)>& handler);
+    void run(const std::function<void(const BrevaloOrder&)>& handler);
 
     Actions m_actions;
     BrevaloOrder m_order;

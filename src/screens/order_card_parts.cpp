@@ -4,8 +4,8 @@
 #include "components/fit_label.h"
 #include "components/icons.h"
 #include "components/wrap_label.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 
 #include <algorithm>
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@ bool isHexDigit(QChar c) {
 
 } // namespace
 
-QColor _parseHex(const QString& text) {
+QColor parseHex(const QString& text) {
     QString digits = text;
     if (const qsizetype hash = digits.indexOf(u'#'); hash >= 0)
         digits.remove(hash, 1);
@@ -83,7 +83,7 @@ PaymentBadge::PaymentBadge(QWidget* parent)
 }
 
 void PaymentBadge::setOrder(const BrevaloOrder& order) {
-    const Traductions& textes = Langue::textes();
+    const TextCatalog& texts = Language::texts();
     const bool paid = order.paymentStatus() == u"paid";
     const bool due = order.paymentStatus() == u"due";
     setVisible(paid || due);
@@ -94,10 +94,10 @@ void PaymentBadge::setOrder(const BrevaloOrder& order) {
     m_dueTitle->setVisible(due);
     m_dueAmount->setVisible(due);
     m_duePaid->setVisible(due && order.amountPaid() > 0);
-    m_paidLabel->setText(textes.badgePaye());
-    m_dueTitle->setText(textes.resteAPayer());
+    m_paidLabel->setText(texts.badgePaye());
+    m_dueTitle->setText(texts.resteAPayer());
     m_dueAmount->setText(unbreakable(order.balanceDisplay()));
-    m_duePaid->setText(textes.dejaPaye(unbreakable(order.amountPaidDisplay())));
+    m_duePaid->setText(texts.dejaPaye(unbreakable(order.amountPaidDisplay())));
 }
 
 Badge::Badge(QWidget* parent)

@@ -18,7 +18,7 @@ class FitLabel;
 
 // A colour text from the shop (#RRGGBB or RRGGBB) as an opaque colour; grey when it is not exactly
 // six hexadecimal digits once its first "#" is removed.
-QColor _parseHex(const QString& text);
+QColor parseHex(const QString& text);
 
 // Paid or balance due, in green or red; hidden for any other payment state.
 class PaymentBadge : public QFrame {

@@ -1,8 +1,8 @@
 #include "screens/splash_screen.h"
 
 #include "components/screen_stack.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -54,7 +54,7 @@ SplashScreen::SplashScreen(NextScreen next, std::chrono::milliseconds duration,
     column->addStretch();
     m_taglineOpacity->setOpacity(0.0);
     m_taglineBlock->setGraphicsEffect(m_taglineOpacity);
-    _retranslate();
+    retranslate();
 }
 
 void SplashScreen::showEvent(QShowEvent* event) {
@@ -62,7 +62,7 @@ void SplashScreen::showEvent(QShowEvent* event) {
     if (m_started)
         return;
     m_started = true;
-    QTimer::singleShot(m_duration, this, &SplashScreen::_delayOver);
+    QTimer::singleShot(m_duration, this, &SplashScreen::delayOver);
 }
 
 void SplashScreen::paintEvent(QPaintEvent* event) {
@@ -71,10 +71,10 @@ void SplashScreen::paintEvent(QPaintEvent* event) {
         return;
     m_firstFrameSeen = true;
     // Once the frame being drawn is on screen, not while it is being drawn.
-    QTimer::singleShot(0, this, &SplashScreen::_afterFirstFrame);
+    QTimer::singleShot(0, this, &SplashScreen::afterFirstFrame);
 }
 
-void SplashScreen::_afterFirstFrame() {
+void SplashScreen::afterFirstFrame() {
     if (!isVisible())
         return;
     m_visible = true;
@@ -85,7 +85,7 @@ void SplashScreen::_afterFirstFrame() {
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void SplashScreen::_delayOver() {
+void SplashScreen::delayOver() {
     ScreenStack* stack = ScreenStack::of(this);
     const bool handOver = isVisible() && stack && m_next;
     if (handOver)
@@ -107,14 +107,14 @@ void SplashScreen::resizeEvent(QResizeEvent* event) {
 void SplashScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        _retranslate();
+        retranslate();
 }
 
-void SplashScreen::_retranslate() {
-    const Traductions& textes = Langue::textes();
-    m_logo->setAccessibleName(textes.nomApplication());
-    m_name->setText(textes.nomApplication());
-    m_tagline->setText(textes.sloganAccueil());
+void SplashScreen::retranslate() {
+    const TextCatalog& texts = Language::texts();
+    m_logo->setAccessibleName(texts.nomApplication());
+    m_name->setText(texts.nomApplication());
+    m_tagline->setText(texts.sloganAccueil());
     // The style sheet sets the name's family, size and weight; the spacing is kept from here.
     m_name->ensurePolished();
     QFont nameFont = m_name->font();

@@ -43,9 +43,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void _afterFirstFrame();
-    void _delayOver();
-    void _retranslate();
+    void afterFirstFrame();
+    void delayOver();
+    void retranslate();
 
     NextScreen m_next;
     std::chrono::milliseconds m_duration;

@@ -1,6 +1,6 @@
 #include "services/brevalo_api.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <optional>
 #include <QCoroNetworkReply>
@@ -115,10 +115,10 @@ struct Endpoint {
 };
 
 Endpoint makeEndpoint(const QString& shopUrl, const QString& securityKey) {
-    const Traductions& textes = Langue::textes();
+    const TextCatalog& texts = Language::texts();
     QString typed = shopUrl.trimmed();
     if (typed.isEmpty())
-        throw BrevaloApiException(textes.urlBoutiqueNonConfiguree());
+        throw BrevaloApiException(texts.urlBoutiqueNonConfiguree());
 
     static const QRegularExpression withScheme(QStringLiteral("^https?://"),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -127,7 +127,7 @@ Endpoint makeEndpoint(const QString& shopUrl, const QString& securityKey) {
 
     QUrl url(typed, QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
-        throw BrevaloApiException(textes.urlBoutiqueInvalide());
+        throw BrevaloApiException(texts.urlBoutiqueInvalide());
 
     QueryParameters parameters = phpQueryOf(typed);
     // A shop with friendly URLs names the controller in its path instead of the query.
@@ -150,7 +150,7 @@ Endpoint makeEndpoint(const QString& shopUrl, const QString& securityKey) {
     if (!key.isEmpty())
         setParameter(parameters, QStringLiteral("key"), key);
     if (valueOf(parameters, QStringLiteral("key")).isEmpty())
-        throw BrevaloApiException(textes.cleNonConfiguree());
+        throw BrevaloApiException(texts.cleNonConfiguree());
 
     url.setQuery(encodeQuery(parameters), QUrl::StrictMode);
     url.setFragment(QString());
@@ -184,26 +184,26 @@ std::optional<QJsonValue> parseJsonValue(const QString& body) {
 
 // Turns a finished reply into its JSON value, or raises the error it stands for.
 QJsonValue readReply(QNetworkReply& reply, const QString& key) {
-    const Traductions& textes = Langue::textes();
+    const TextCatalog& texts = Language::texts();
     const QNetworkReply::NetworkError error = reply.error();
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
 
     // TLS errors are never ignored: an untrusted certificate ends the request here.
     if (error == QNetworkReply::SslHandshakeFailedError)
-        throw BrevaloApiException(textes.erreurCertificat());
+        throw BrevaloApiException(texts.erreurCertificat());
     if (!status.isValid() || (error != QNetworkReply::NoError && !restatesHttpStatus(error)))
-        throw BrevaloApiException(textes.apiInjoignable(redactKey(reply.errorString(), key)));
+        throw BrevaloApiException(texts.apiInjoignable(redactKey(reply.errorString(), key)));
 
     const int code = status.toInt();
     if (code == 403)
-        throw BrevaloApiException(textes.cleInvalide());
+        throw BrevaloApiException(texts.cleInvalide());
     if (code != 200)
-        throw BrevaloApiException(textes.apiErreurHttp(code));
+        throw BrevaloApiException(texts.apiErreurHttp(code));
 
     // Malformed UTF-8 becomes U+FFFD rather than a failure.
     const std::optional<QJsonValue> value = parseJsonValue(QString::fromUtf8(reply.readAll()));
     if (!value)
-        throw BrevaloApiException(textes.reponseNonJson());
+        throw BrevaloApiException(texts.reponseNonJson());
     // The module's own error text is shown as it is: a module that echoes the request (its URL, its
     // parameters) must not bring the key onto the screen with it.
     if (value->isObject()) {
@@ -303,14 +303,14 @@ void BrevaloApi::close() {
     m_http.reset();
 }
 
-QCoro::Task<QJsonValue> BrevaloApi::_get(QueryParameters parameters) {
+QCoro::Task<QJsonValue> BrevaloApi::get(QueryParameters parameters) {
     // Everything the request needs after its wait is copied here: the client may be closed or
     // destroyed meanwhile, and the manager stays alive through this share.
     const std::shared_ptr<QNetworkAccessManager> http = m_http;
     const QString key = m_key;
     const std::chrono::milliseconds timeout = m_timeout;
     if (!http)
-        throw BrevaloApiException(Langue::textes().apiInjoignable(kNotOpen));
+        throw BrevaloApiException(Language::texts().apiInjoignable(kNotOpen));
 
     QNetworkRequest request(uriFor(parameters));
     request.setRawHeader("Accept", "application/json");
@@ -322,18 +322,18 @@ QCoro::Task<QJsonValue> BrevaloApi::_get(QueryParameters parameters) {
     const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
     if (!finished) {
         reply->abort();
-        throw BrevaloApiException(Langue::textes().boutiqueDelaiDepasse());
+        throw BrevaloApiException(Language::texts().boutiqueDelaiDepasse());
     }
     co_return readReply(*reply, key);
 }
 
-QJsonObject BrevaloApi::_asMap(const QJsonValue& value) {
+QJsonObject BrevaloApi::asMap(const QJsonValue& value) {
     if (!value.isObject())
-        throw BrevaloApiException(Langue::textes().reponseInattendue());
+        throw BrevaloApiException(Language::texts().reponseInattendue());
     return value.toObject();
 }
 
-void BrevaloApi::_ensureSuccess(const QJsonObject& reply, const QString& fallbackMessage) {
+void BrevaloApi::ensureSuccess(const QJsonObject& reply, const QString& fallbackMessage) {
     // Only the boolean true is success: the number 1 is not.
     if (reply.value(QStringLiteral("success")) == QJsonValue(true))
         return;
@@ -348,16 +348,16 @@ void BrevaloApi::_ensureSuccess(const QJsonObject& reply, const QString& fallbac
 
 QCoro::Task<ShopInfo> BrevaloApi::fetchInfo() {
     const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("info")}};
-    const QJsonValue reply = co_await _get(parameters);
-    co_return ShopInfo::fromJson(_asMap(reply));
+    const QJsonValue reply = co_await get(parameters);
+    co_return ShopInfo::fromJson(asMap(reply));
 }
 
 QCoro::Task<QList<BrevaloOrder>> BrevaloApi::fetchOrders(const QString& date) {
     const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("orders")},
                                      {QStringLiteral("date"), date}};
-    const QJsonValue reply = co_await _get(parameters);
+    const QJsonValue reply = co_await get(parameters);
     if (!reply.isArray())
-        throw BrevaloApiException(Langue::textes().reponseInattendue());
+        throw BrevaloApiException(Language::texts().reponseInattendue());
     QList<BrevaloOrder> orders;
     for (const QJsonValue& element : reply.toArray()) {
         BrevaloOrder order = BrevaloOrder::fromJson(element);
@@ -369,9 +369,9 @@ QCoro::Task<QList<BrevaloOrder>> BrevaloApi::fetchOrders(const QString& date) {
 
 QCoro::Task<QList<OrderStatus>> BrevaloApi::fetchStatuses() {
     const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("get_statuses")}};
-    const QJsonValue reply = co_await _get(parameters);
+    const QJsonValue reply = co_await get(parameters);
     if (!reply.isArray())
-        throw BrevaloApiException(Langue::textes().reponseInattendue());
+        throw BrevaloApiException(Language::texts().reponseInattendue());
     QList<OrderStatus> statuses;
     for (const QJsonValue& element : reply.toArray())
         statuses.append(OrderStatus::fromJson(element));
@@ -381,24 +381,24 @@ QCoro::Task<QList<OrderStatus>> BrevaloApi::fetchStatuses() {
 QCoro::Task<> BrevaloApi::markPrinted(qint64 id) {
     const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("mark_printed")},
                                      {QStringLiteral("id"), QString::number(id)}};
-    const QJsonValue reply = co_await _get(parameters);
-    _ensureSuccess(_asMap(reply), Langue::textes().marquageImpossible());
+    const QJsonValue reply = co_await get(parameters);
+    ensureSuccess(asMap(reply), Language::texts().marquageImpossible());
 }
 
 QCoro::Task<> BrevaloApi::changeStatus(qint64 orderId, qint64 stateId) {
     const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("change_status")},
                                      {QStringLiteral("id_order"), QString::number(orderId)},
                                      {QStringLiteral("id_status"), QString::number(stateId)}};
-    const QJsonValue reply = co_await _get(parameters);
-    _ensureSuccess(_asMap(reply), Langue::textes().changementEtatRefuse());
+    const QJsonValue reply = co_await get(parameters);
+    ensureSuccess(asMap(reply), Language::texts().changementEtatRefuse());
 }
 
 QCoro::Task<SendReadyResult> BrevaloApi::sendReady(qint64 id) {
     const QueryParameters parameters{{QStringLiteral("action"), QStringLiteral("send_ready")},
                                      {QStringLiteral("id"), QString::number(id)}};
-    const QJsonValue reply = co_await _get(parameters);
-    const QJsonObject map = _asMap(reply);
-    _ensureSuccess(map, Langue::textes().envoiEmailEchoue());
+    const QJsonValue reply = co_await get(parameters);
+    const QJsonObject map = asMap(reply);
+    ensureSuccess(map, Language::texts().envoiEmailEchoue());
     co_return SendReadyResult::fromJson(map);
 }
 
@@ -406,9 +406,9 @@ QCoro::Task<bool> BrevaloApi::setClosedToday(bool closed) {
     const QueryParameters parameters{
         {QStringLiteral("action"), QStringLiteral("set_closed_today")},
         {QStringLiteral("closed"), closed ? QStringLiteral("1") : QStringLiteral("0")}};
-    const QJsonValue reply = co_await _get(parameters);
-    const QJsonObject map = _asMap(reply);
-    _ensureSuccess(map, Langue::textes().ouvertureRefusee());
+    const QJsonValue reply = co_await get(parameters);
+    const QJsonObject map = asMap(reply);
+    ensureSuccess(map, Language::texts().ouvertureRefusee());
     // Only the boolean true says closed.
     co_return map.value(QStringLiteral("closed_today")) == QJsonValue(true);
 }

@@ -92,9 +92,9 @@ public:
     void close();
 
 private:
-    QCoro::Task<QJsonValue> _get(QueryParameters parameters);
-    static QJsonObject _asMap(const QJsonValue& value);
-    static void _ensureSuccess(const QJsonObject& reply, const QString& fallbackMessage);
+    QCoro::Task<QJsonValue> get(QueryParameters parameters);
+    static QJsonObject asMap(const QJsonValue& value);
+    static void ensureSuccess(const QJsonObject& reply, const QString& fallbackMessage);
 
     QUrl m_endpoint;
     QueryParameters m_parameters;

@@ -1,6 +1,6 @@
 #include "services/contact_service.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <QDesktopServices>
 #include <stdexcept>
@@ -35,17 +35,17 @@ QUrl ContactService::smsUri(const BrevaloOrder& order) {
 }
 
 QCoro::Task<> ContactService::call(const BrevaloOrder& order) {
-    return _open(callUri(order), Langue::textes().actionAppel());
+    return openLink(callUri(order), Language::texts().actionAppel());
 }
 
 QCoro::Task<> ContactService::sendReadySms(const BrevaloOrder& order) {
-    return _open(smsUri(order), Langue::textes().actionEnvoiSms());
+    return openLink(smsUri(order), Language::texts().actionEnvoiSms());
 }
 
-QCoro::Task<> ContactService::_open(QUrl link, QString what) {
+QCoro::Task<> ContactService::openLink(QUrl link, QString what) {
     // An exception from the opener itself is left to reach the caller as it is.
     if (!m_openUrl(link))
-        throw std::runtime_error(Langue::textes().aucuneAppliPour(what).toStdString());
+        throw std::runtime_error(Language::texts().aucuneAppliPour(what).toStdString());
     co_return;
 }
 

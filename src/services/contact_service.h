@@ -29,7 +29,7 @@ public:
     QCoro::Task<> sendReadySms(const BrevaloOrder& order);
 
 private:
-    QCoro::Task<> _open(QUrl link, QString what);
+    QCoro::Task<> openLink(QUrl link, QString what);
 
     UrlOpener m_openUrl;
 };

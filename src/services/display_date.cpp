@@ -4,7 +4,7 @@
 
 namespace brevalo {
 
-QString _displayDate(const QString& day) {
+QString displayDate(const QString& day) {
     const QStringList parts = day.split(QLatin1Char('-'));
     if (parts.size() != 3)
         return day;

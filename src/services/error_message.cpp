@@ -1,7 +1,7 @@
 #include "services/error_message.h"
 
 #include "services/brevalo_api.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/platform_exception.h"
 
 namespace brevalo {
@@ -32,7 +32,7 @@ QString errorMessage(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return errorMessage(e);
     } catch (...) {
-        return Langue::textes().erreurInconnue();
+        return Language::texts().erreurInconnue();
     }
 }
 

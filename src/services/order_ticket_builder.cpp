@@ -1,6 +1,6 @@
 #include "services/order_ticket_builder.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 
 namespace brevalo {
 namespace {
@@ -13,7 +13,7 @@ QString orDash(const QString& value) {
 } // namespace
 
 QList<TicketLine> OrderTicketBuilder::build(const BrevaloOrder& order, const QString& shopName) {
-    const Traductions& t = Langue::textes();
+    const TextCatalog& t = Language::texts();
     const OrderTicket ticket = order.ticket();
     const TicketLine& rule = TicketLine::ruleLine();
     constexpr bool bold = true;

@@ -4,7 +4,7 @@
 #include "services/alert_sound_service.h"
 #include "services/display_date.h"
 #include "services/error_message.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/order_ticket_builder.h"
 
 #include <algorithm>
@@ -125,28 +125,28 @@ QString OrdersController::formatDate(const QDate& date) {
 QCoro::Task<> OrdersController::init() {
     const QPointer<OrdersController> self(this);
     co_await reloadSettings();
-    if (!self || _disposed)
+    if (!self || m_disposed)
         co_return;
     // The first refresh has already run: the tick only counts down to the next one.
-    _timer = m_dependencies.clock->every(kTickPeriod, [this] { tick(); });
+    m_timer = m_dependencies.clock->every(kTickPeriod, [this] { tick(); });
 }
 
 void OrdersController::dispose() {
-    if (_disposed)
+    if (m_disposed)
         return;
-    _disposed = true;
-    _timer.reset();
+    m_disposed = true;
+    m_timer.reset();
     if (m_api)
         m_api->close();
 }
 
-void OrdersController::_notify() {
-    if (!_disposed)
+void OrdersController::notify() {
+    if (!m_disposed)
         emit changed();
 }
 
-void OrdersController::_setSecondsToRefresh(int seconds) {
-    if (_disposed || seconds == m_secondsToRefresh)
+void OrdersController::setSecondsToRefresh(int seconds) {
+    if (m_disposed || seconds == m_secondsToRefresh)
         return;
     m_secondsToRefresh = seconds;
     emit secondsToRefreshChanged(seconds);
@@ -159,7 +159,7 @@ QCoro::Task<> OrdersController::reloadSettings() {
     // copied because the reading may outlive this controller, and with it the function's captures.
     const std::function<QCoro::Task<QString>()> readKey = m_dependencies.readSecurityKey;
     QString key = co_await readKey();
-    if (!self || _disposed)
+    if (!self || m_disposed)
         co_return;
 
     const QSettings preferences;
@@ -193,30 +193,30 @@ QCoro::Task<> OrdersController::reloadSettings() {
     }
     m_statuses.clear();
 
-    _notify();
+    notify();
     co_await refresh();
 }
 
 // ---- Polling
 
 QCoro::Task<> OrdersController::refresh() {
-    if (_disposed || _refreshing)
+    if (m_disposed || m_refreshing)
         co_return;
     if (!m_api) {
         // The countdown goes on, so that the check repeats every interval.
-        _scheduleNextRefresh();
+        scheduleNextRefresh();
         co_return;
     }
 
     const QPointer<OrdersController> self(this);
-    _refreshing = true;
+    m_refreshing = true;
     m_loading = true;
-    _notify();
+    notify();
 
     // Each request uses the client of the moment: new settings may have replaced it meanwhile.
     const auto client = [this]() -> BrevaloApi& {
         if (!m_api)
-            throw BrevaloApiException(Langue::textes().boutiqueNonConfiguree());
+            throw BrevaloApiException(Language::texts().boutiqueNonConfiguree());
         return *m_api;
     };
 
@@ -241,7 +241,7 @@ QCoro::Task<> OrdersController::refresh() {
                 m_statuses = std::move(*statuses);
         }
 
-        _handleDayChange();
+        handleDayChange();
 
         const QString day = today();
         const QList<BrevaloOrder> todays = co_await client().fetchOrders(day);
@@ -266,14 +266,14 @@ QCoro::Task<> OrdersController::refresh() {
         QList<BrevaloOrder> withLocalState;
         withLocalState.reserve(shown.size());
         for (const BrevaloOrder& order : std::as_const(shown))
-            withLocalState.append(_withLocalState(order));
-        m_orders = _merge(withLocalState);
+            withLocalState.append(withDeskState(order));
+        m_orders = merge(withLocalState);
         m_shopError.reset();
 
-        _detectNewOrders(todays);
-        if (m_autoPrintEnabled && !_autoPrinting) {
+        detectNewOrders(todays);
+        if (m_autoPrintEnabled && !m_autoPrinting) {
             // Printing goes on after the cycle ends; the next cycle does not wait for it.
-            runDetached(_autoPrint(todays), QStringLiteral("Automatic printing stopped:"));
+            runDetached(autoPrint(todays), QStringLiteral("Automatic printing stopped:"));
         }
     } catch (...) {
         if (!self)
@@ -282,22 +282,22 @@ QCoro::Task<> OrdersController::refresh() {
     }
 
     m_loading = false;
-    _refreshing = false;
-    _scheduleNextRefresh();
-    _notify();
+    m_refreshing = false;
+    scheduleNextRefresh();
+    notify();
 }
 
-void OrdersController::_scheduleNextRefresh() {
-    _nextRefreshAt = m_dependencies.clock->steady() + std::chrono::seconds(m_refreshIntervalSeconds);
-    _setSecondsToRefresh(m_refreshIntervalSeconds);
+void OrdersController::scheduleNextRefresh() {
+    m_nextRefreshAt = m_dependencies.clock->steady() + std::chrono::seconds(m_refreshIntervalSeconds);
+    setSecondsToRefresh(m_refreshIntervalSeconds);
 }
 
 void OrdersController::tick() {
-    if (_disposed || !_nextRefreshAt)
+    if (m_disposed || !m_nextRefreshAt)
         return;
-    const qint64 remaining = (*_nextRefreshAt - m_dependencies.clock->steady()).count();
+    const qint64 remaining = (*m_nextRefreshAt - m_dependencies.clock->steady()).count();
     if (remaining > 0) {
-        _setSecondsToRefresh(static_cast<int>((remaining + 999) / 1000));
+        setSecondsToRefresh(static_cast<int>((remaining + 999) / 1000));
         return;
     }
     // While a refresh runs the time stays past due, and each tick's refresh returns at once; the
@@ -305,16 +305,16 @@ void OrdersController::tick() {
     runDetached(refresh(), QStringLiteral("Refresh stopped:"));
 }
 
-void OrdersController::_handleDayChange() {
+void OrdersController::handleDayChange() {
     const QString newDay = today();
-    const std::optional<QString> previous = std::exchange(_lastDay, newDay);
+    const std::optional<QString> previous = std::exchange(m_lastDay, newDay);
     if (!previous || *previous == newDay)
         return;
     if (!m_selectedDate) {
         m_orders.clear();
-        m_dayChangeMessage = Langue::textes().changementJour(_displayDate(newDay));
+        m_dayChangeMessage = Language::texts().changementJour(displayDate(newDay));
     } else {
-        m_dayChangeMessage = Langue::textes().changementJourAutreDate(_displayDate(*m_selectedDate));
+        m_dayChangeMessage = Language::texts().changementJourAutreDate(displayDate(*m_selectedDate));
     }
 }
 
@@ -328,33 +328,33 @@ QCoro::Task<> OrdersController::setDate(QDate date) {
     m_orders.clear();
     // The refresh below may return at once (one is running, or no shop is configured): the screen
     // must learn of the new day all the same.
-    _notify();
+    notify();
     co_await refresh();
 }
 
 void OrdersController::dismissPrintError() {
     m_printError.reset();
-    _notify();
+    notify();
 }
 
 void OrdersController::dismissDayChange() {
     m_dayChangeMessage.reset();
-    _notify();
+    notify();
 }
 
 // ---- Local state, merging and display order
 
-BrevaloOrder OrdersController::_withLocalState(const BrevaloOrder& order) const {
+BrevaloOrder OrdersController::withDeskState(const BrevaloOrder& order) const {
     BrevaloOrder result = order;
-    if (!result.printed() && _pendingMarks.contains(result.id()))
+    if (!result.printed() && m_pendingMarks.contains(result.id()))
         result = result.copyWith({.printed = true});
-    if (const auto mark = _readyMarks.constFind(_marque(order));
-        mark != _readyMarks.cend() && result.readySent().isEmpty())
+    if (const auto mark = m_readyMarks.constFind(printKey(order));
+        mark != m_readyMarks.cend() && result.readySent().isEmpty())
         result = result.copyWith({.readySent = mark->at, .readySentDisplay = mark->display});
     return result;
 }
 
-QList<SharedOrder> OrdersController::_merge(const QList<BrevaloOrder>& incoming) const {
+QList<SharedOrder> OrdersController::merge(const QList<BrevaloOrder>& incoming) const {
     QHash<qint64, SharedOrder> held;
     for (const SharedOrder& order : m_orders)
         held.insert(order->id(), order);
@@ -364,10 +364,10 @@ QList<SharedOrder> OrdersController::_merge(const QList<BrevaloOrder>& incoming)
         const SharedOrder same = held.value(order.id());
         merged.append(same && *same == order ? same : std::make_shared<const BrevaloOrder>(order));
     }
-    return _sortForDisplay(std::move(merged));
+    return sortForDisplay(std::move(merged));
 }
 
-QList<SharedOrder> OrdersController::_sortForDisplay(QList<SharedOrder> orders) {
+QList<SharedOrder> OrdersController::sortForDisplay(QList<SharedOrder> orders) {
     // Latest time first; an empty time compares lowest and so comes last.
     std::stable_sort(orders.begin(), orders.end(), [](const SharedOrder& a, const SharedOrder& b) {
         const int byTime = QString::compare(a->sortTime(), b->sortTime());
@@ -378,49 +378,49 @@ QList<SharedOrder> OrdersController::_sortForDisplay(QList<SharedOrder> orders) 
     return orders;
 }
 
-void OrdersController::_replaceOrder(qint64 id,
+void OrdersController::replaceOrder(qint64 id,
                                      const std::function<BrevaloOrder(const BrevaloOrder&)>& change) {
     QList<SharedOrder> replaced = m_orders;
     for (SharedOrder& order : replaced) {
         if (order->id() == id)
             order = std::make_shared<const BrevaloOrder>(change(*order));
     }
-    m_orders = _sortForDisplay(std::move(replaced));
+    m_orders = sortForDisplay(std::move(replaced));
 }
 
 // ---- New orders and automatic printing
 
-QString OrdersController::_marque(const BrevaloOrder& order) {
+QString OrdersController::printKey(const BrevaloOrder& order) {
     return QStringLiteral("%1|%2|%3")
         .arg(QString::number(order.id()), order.orderDate(), order.printRequestedAt());
 }
 
-bool OrdersController::_isToHandle(const BrevaloOrder& order) const {
+bool OrdersController::isToHandle(const BrevaloOrder& order) const {
     if (order.printed() || order.idOrder() < 1)
         return false;
     return !m_shopInfo || !m_shopInfo->excludedStates().contains(order.stateId());
 }
 
-std::chrono::milliseconds OrdersController::_delaiGarde() const {
+std::chrono::milliseconds OrdersController::guardWindow() const {
     return std::max<std::chrono::milliseconds>(2 * std::chrono::seconds(m_refreshIntervalSeconds),
                                                kMinGuardWindow);
 }
 
-bool OrdersController::_impressionRecente(const BrevaloOrder& order) const {
-    const auto printedAt = _recentPrints.constFind(_marque(order));
-    return printedAt != _recentPrints.cend() && m_dependencies.clock->steady() - *printedAt < _delaiGarde();
+bool OrdersController::printedRecently(const BrevaloOrder& order) const {
+    const auto printedAt = m_recentPrints.constFind(printKey(order));
+    return printedAt != m_recentPrints.cend() && m_dependencies.clock->steady() - *printedAt < guardWindow();
 }
 
-bool OrdersController::_shouldAutoPrint(const BrevaloOrder& order) const {
-    return _isToHandle(order) && !_impressionRecente(order) && !m_printingIds.contains(order.id());
+bool OrdersController::shouldAutoPrint(const BrevaloOrder& order) const {
+    return isToHandle(order) && !printedRecently(order) && !m_printingIds.contains(order.id());
 }
 
-void OrdersController::_detectNewOrders(const QList<BrevaloOrder>& todays) {
+void OrdersController::detectNewOrders(const QList<BrevaloOrder>& todays) {
     const bool fresh = std::any_of(todays.cbegin(), todays.cend(), [this](const BrevaloOrder& order) {
-        return _isToHandle(order) && !_seenKeys.contains(_marque(order));
+        return isToHandle(order) && !m_seenKeys.contains(printKey(order));
     });
     for (const BrevaloOrder& order : todays)
-        _seenKeys.insert(_marque(order));
+        m_seenKeys.insert(printKey(order));
     if (!fresh)
         return;
     ++m_newOrderSignal;
@@ -428,31 +428,31 @@ void OrdersController::_detectNewOrders(const QList<BrevaloOrder>& todays) {
         playDetached(m_dependencies.playNewOrder);
 }
 
-QCoro::Task<> OrdersController::_autoPrint(QList<BrevaloOrder> todays) {
-    if (_autoPrinting)
+QCoro::Task<> OrdersController::autoPrint(QList<BrevaloOrder> todays) {
+    if (m_autoPrinting)
         co_return;
-    _autoPrinting = true;
+    m_autoPrinting = true;
     const QPointer<OrdersController> self(this);
     const auto finished = qScopeGuard([self] {
         if (self)
-            self->_autoPrinting = false;
+            self->m_autoPrinting = false;
     });
 
-    const QList<qint64> pendingBefore = _pendingMarks;
-    co_await _retryPendingMarks(todays);
+    const QList<qint64> pendingBefore = m_pendingMarks;
+    co_await retryPendingMarks(todays);
     if (!self)
         co_return;
     // Tickets printed here whose mark had not reached the shop when it answered this list: its
     // unprinted flag is out of date, whether the mark is still failing or just got through above,
     // and however long ago the ticket came out. A new print request gives a new print key.
     for (BrevaloOrder& order : todays) {
-        if (pendingBefore.contains(order.id()) && !order.printed() && _recentPrints.contains(_marque(order)))
+        if (pendingBefore.contains(order.id()) && !order.printed() && m_recentPrints.contains(printKey(order)))
             order = order.copyWith({.printed = true});
     }
 
     QList<BrevaloOrder> candidates;
     std::copy_if(todays.cbegin(), todays.cend(), std::back_inserter(candidates),
-                 [this](const BrevaloOrder& order) { return _shouldAutoPrint(order); });
+                 [this](const BrevaloOrder& order) { return shouldAutoPrint(order); });
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const BrevaloOrder& a, const BrevaloOrder& b) { return a.id() < b.id(); });
 
@@ -460,7 +460,7 @@ QCoro::Task<> OrdersController::_autoPrint(QList<BrevaloOrder> todays) {
         // Nothing left to print: an earlier failure notice no longer applies.
         if (m_printError) {
             m_printError.reset();
-            _notify();
+            notify();
         }
         co_return;
     }
@@ -469,20 +469,20 @@ QCoro::Task<> OrdersController::_autoPrint(QList<BrevaloOrder> todays) {
         co_return;
 
     for (const BrevaloOrder& order : std::as_const(candidates)) {
-        if (!m_autoPrintEnabled || _disposed)
+        if (!m_autoPrintEnabled || m_disposed)
             co_return;
         // A reprint or an earlier ticket of this run may have printed it meanwhile.
-        if (!_shouldAutoPrint(order))
+        if (!shouldAutoPrint(order))
             continue;
         try {
-            co_await _printOrder(order);
+            co_await printOrder(order);
         } catch (...) {
             if (!self)
                 co_return;
             // The orders after this one wait for the next refresh, which starts again from the lowest id.
-            m_printError = Langue::textes().impressionCommandeEchouee(
+            m_printError = Language::texts().impressionCommandeEchouee(
                 order.ticket().orderReference(), withoutFinalFullStop(errorMessage(std::current_exception())));
-            _notify();
+            notify();
             co_return;
         }
         if (!self)
@@ -490,16 +490,16 @@ QCoro::Task<> OrdersController::_autoPrint(QList<BrevaloOrder> todays) {
     }
 }
 
-QCoro::Task<std::optional<PrinterStatus>> OrdersController::_printOrder(BrevaloOrder order) {
+QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOrder order) {
     if (!m_printerConfig)
-        throw std::runtime_error(Langue::textes().aucuneImprimante().toStdString());
+        throw std::runtime_error(Language::texts().aucuneImprimante().toStdString());
 
     const QPointer<OrdersController> self(this);
     const PrinterConfig config = *m_printerConfig;
     const qint64 id = order.id();
-    const QString key = _marque(order);
+    const QString key = printKey(order);
     m_printingIds.insert(id);
-    _notify();
+    notify();
 
     std::optional<PrinterStatus> status;
     try {
@@ -509,20 +509,20 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::_printOrder(BrevaloO
     } catch (...) {
         if (self) {
             m_printingIds.remove(id);
-            _notify();
+            notify();
         }
         throw;
     }
     if (!self)
         co_return status;
 
-    _recentPrints.insert(key, m_dependencies.clock->steady());
-    if (!_pendingMarks.contains(id))
-        _pendingMarks.append(id);
-    _replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
+    m_recentPrints.insert(key, m_dependencies.clock->steady());
+    if (!m_pendingMarks.contains(id))
+        m_pendingMarks.append(id);
+    replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
     if (reportsProblem(status))
         m_printError =
-            Langue::textes().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
+            Language::texts().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
     else
         m_printError.reset();
 
@@ -530,7 +530,7 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::_printOrder(BrevaloO
         try {
             co_await m_api->markPrinted(id);
             if (self)
-                _pendingMarks.removeAll(id);
+                m_pendingMarks.removeAll(id);
         } catch (...) {
             // The order keeps showing printed here; the mark is sent again at the next run.
             qCInfo(lcOrders).noquote() << QStringLiteral("Printed mark of order %1 not recorded: %2")
@@ -540,31 +540,31 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::_printOrder(BrevaloO
         if (!self)
             co_return status;
     } else {
-        _pendingMarks.removeAll(id);
+        m_pendingMarks.removeAll(id);
     }
 
     m_printingIds.remove(id);
-    _notify();
+    notify();
     co_return status;
 }
 
-QCoro::Task<> OrdersController::_retryPendingMarks(QList<BrevaloOrder> todays) {
+QCoro::Task<> OrdersController::retryPendingMarks(QList<BrevaloOrder> todays) {
     if (!m_api)
         co_return;
     const QPointer<OrdersController> self(this);
-    const QList<qint64> pending = _pendingMarks;
+    const QList<qint64> pending = m_pendingMarks;
     for (const qint64 id : pending) {
         const auto order = std::find_if(todays.cbegin(), todays.cend(),
                                         [id](const BrevaloOrder& candidate) { return candidate.id() == id; });
         if (order == todays.cend() || order->printed()) {
-            _pendingMarks.removeAll(id);
+            m_pendingMarks.removeAll(id);
             continue;
         }
         // The shop asked for the ticket again since it was printed here (a new print key): the mark
         // belonged to the earlier ticket, and sent now it would tell the shop that the new request
         // was printed before its ticket is. The new request is printed and marked on its own.
-        if (!_recentPrints.contains(_marque(*order))) {
-            _pendingMarks.removeAll(id);
+        if (!m_recentPrints.contains(printKey(*order))) {
+            m_pendingMarks.removeAll(id);
             continue;
         }
         if (!m_api)
@@ -573,7 +573,7 @@ QCoro::Task<> OrdersController::_retryPendingMarks(QList<BrevaloOrder> todays) {
             co_await m_api->markPrinted(id);
             if (!self)
                 co_return;
-            _pendingMarks.removeAll(id);
+            m_pendingMarks.removeAll(id);
         } catch (...) {
             if (!self)
                 co_return;
@@ -585,20 +585,20 @@ QCoro::Task<> OrdersController::_retryPendingMarks(QList<BrevaloOrder> todays) {
 
 QCoro::Task<> OrdersController::changeStatus(BrevaloOrder order, OrderStatus state) {
     if (!m_api)
-        throw BrevaloApiException(Langue::textes().boutiqueNonConfiguree());
+        throw BrevaloApiException(Language::texts().boutiqueNonConfiguree());
     const QPointer<OrdersController> self(this);
     co_await m_api->changeStatus(order.idOrder(), state.id());
     if (!self)
         co_return;
-    _replaceOrder(order.id(), [&state](const BrevaloOrder& held) {
+    replaceOrder(order.id(), [&state](const BrevaloOrder& held) {
         return held.copyWith({.stateId = state.id(), .stateName = state.name(), .stateColor = state.color()});
     });
-    _notify();
+    notify();
 }
 
 QCoro::Task<SendReadyResult> OrdersController::sendReady(BrevaloOrder order) {
     if (!m_api)
-        throw BrevaloApiException(Langue::textes().boutiqueNonConfiguree());
+        throw BrevaloApiException(Language::texts().boutiqueNonConfiguree());
     const QPointer<OrdersController> self(this);
     SendReadyResult reply = co_await m_api->sendReady(order.id());
     if (!self)
@@ -606,27 +606,27 @@ QCoro::Task<SendReadyResult> OrdersController::sendReady(BrevaloOrder order) {
     const QString at = !reply.readySent.isEmpty()
                            ? reply.readySent
                            : m_dependencies.clock->now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    _readyMarks.insert(_marque(order), ReadyMark{at, reply.readySentDisplay});
-    _replaceOrder(order.id(), [&](const BrevaloOrder& held) {
+    m_readyMarks.insert(printKey(order), ReadyMark{at, reply.readySentDisplay});
+    replaceOrder(order.id(), [&](const BrevaloOrder& held) {
         return held.copyWith({.readySent = at, .readySentDisplay = reply.readySentDisplay});
     });
-    _notify();
+    notify();
     co_return reply;
 }
 
 QCoro::Task<> OrdersController::setOrdersOpenToday(bool open) {
     if (!m_api)
-        throw BrevaloApiException(Langue::textes().boutiqueNonConfiguree());
+        throw BrevaloApiException(Language::texts().boutiqueNonConfiguree());
     const QPointer<OrdersController> self(this);
     m_openTodayBusy = true;
-    _notify();
+    notify();
     bool closed = false;
     try {
         closed = co_await m_api->setClosedToday(!open);
     } catch (...) {
         if (self) {
             m_openTodayBusy = false;
-            _notify();
+            notify();
         }
         throw;
     }
@@ -635,11 +635,11 @@ QCoro::Task<> OrdersController::setOrdersOpenToday(bool open) {
     if (m_shopInfo)
         m_shopInfo = m_shopInfo->copyWith(closed);
     m_openTodayBusy = false;
-    _notify();
+    notify();
 }
 
 QCoro::Task<std::optional<PrinterStatus>> OrdersController::reprint(BrevaloOrder order) {
-    co_return co_await _printOrder(std::move(order));
+    co_return co_await printOrder(std::move(order));
 }
 
 } // namespace brevalo

@@ -86,7 +86,7 @@ public:
     // A close or reopen request is under way.
     bool openTodayBusy() const { return m_openTodayBusy; }
     // An automatic-printing run is under way (it may outlast the refresh that started it).
-    bool autoPrinting() const { return _autoPrinting; }
+    bool autoPrinting() const { return m_autoPrinting; }
 
     // The shop's date when it gave one, else the computer's.
     QString today() const;
@@ -136,25 +136,25 @@ private:
         QString display;
     };
 
-    void _notify();
-    void _setSecondsToRefresh(int seconds);
-    void _scheduleNextRefresh();
-    void _handleDayChange();
+    void notify();
+    void setSecondsToRefresh(int seconds);
+    void scheduleNextRefresh();
+    void handleDayChange();
 
-    void _detectNewOrders(const QList<BrevaloOrder>& todays);
-    QCoro::Task<> _autoPrint(QList<BrevaloOrder> todays);
-    bool _shouldAutoPrint(const BrevaloOrder& order) const;
-    bool _isToHandle(const BrevaloOrder& order) const;
-    bool _impressionRecente(const BrevaloOrder& order) const;
-    std::chrono::milliseconds _delaiGarde() const;
-    QCoro::Task<std::optional<PrinterStatus>> _printOrder(BrevaloOrder order);
-    static QString _marque(const BrevaloOrder& order);
-    QCoro::Task<> _retryPendingMarks(QList<BrevaloOrder> todays);
+    void detectNewOrders(const QList<BrevaloOrder>& todays);
+    QCoro::Task<> autoPrint(QList<BrevaloOrder> todays);
+    bool shouldAutoPrint(const BrevaloOrder& order) const;
+    bool isToHandle(const BrevaloOrder& order) const;
+    bool printedRecently(const BrevaloOrder& order) const;
+    std::chrono::milliseconds guardWindow() const;
+    QCoro::Task<std::optional<PrinterStatus>> printOrder(BrevaloOrder order);
+    static QString printKey(const BrevaloOrder& order);
+    QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
 
-    BrevaloOrder _withLocalState(const BrevaloOrder& order) const;
-    QList<SharedOrder> _merge(const QList<BrevaloOrder>& incoming) const;
-    static QList<SharedOrder> _sortForDisplay(QList<SharedOrder> orders);
-    void _replaceOrder(qint64 id, const std::function<BrevaloOrder(const BrevaloOrder&)>& change);
+    BrevaloOrder withDeskState(const BrevaloOrder& order) const;
+    QList<SharedOrder> merge(const QList<BrevaloOrder>& incoming) const;
+    static QList<SharedOrder> sortForDisplay(QList<SharedOrder> orders);
+    void replaceOrder(qint64 id, const std::function<BrevaloOrder(const BrevaloOrder&)>& change);
 
     // Public state
     QList<SharedOrder> m_orders;
@@ -179,19 +179,19 @@ private:
 
     // Private state
     OrdersControllerDependencies m_dependencies;
-    std::unique_ptr<ClockTimer> _timer;
+    std::unique_ptr<ClockTimer> m_timer;
     // On the clock's steady time.
-    std::optional<std::chrono::milliseconds> _nextRefreshAt;
-    bool _refreshing = false;
-    bool _autoPrinting = false;
-    bool _disposed = false;
-    std::optional<QString> _lastDay;
-    QSet<QString> _seenKeys;
+    std::optional<std::chrono::milliseconds> m_nextRefreshAt;
+    bool m_refreshing = false;
+    bool m_autoPrinting = false;
+    bool m_disposed = false;
+    std::optional<QString> m_lastDay;
+    QSet<QString> m_seenKeys;
     // Kept in the order the tickets were printed: marks are sent again in that order.
-    QList<qint64> _pendingMarks;
+    QList<qint64> m_pendingMarks;
     // Print key -> when it was printed here, on the steady time.
-    QHash<QString, std::chrono::milliseconds> _recentPrints;
-    QHash<QString, ReadyMark> _readyMarks;
+    QHash<QString, std::chrono::milliseconds> m_recentPrints;
+    QHash<QString, ReadyMark> m_readyMarks;
 };
 
 } // namespace brevalo

@@ -60,7 +60,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
         return;
     }
     m_notifier = new QSocketNotifier(gSocket[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::_readPending);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
 
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
@@ -100,7 +100,7 @@ QString TerminationSignals::signalName(int signalNumber) {
     }
 }
 
-void TerminationSignals::_readPending() {
+void TerminationSignals::readPending() {
     unsigned char bytes[16];
     const ssize_t count = ::read(gSocket[1], bytes, sizeof bytes);
     for (ssize_t i = 0; i < count; ++i)

@@ -35,7 +35,7 @@ signals:
     void received(int signalNumber);
 
 private:
-    void _readPending();
+    void readPending();
 
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "services/ticket_renderer.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +83,7 @@ void toRgbaBytes(std::vector<std::uint8_t>& pixels) {
 }
 
 std::runtime_error imageImpossible() {
-    return std::runtime_error(Langue::textes().imageTicketImpossible().toStdString());
+    return std::runtime_error(Language::texts().imageTicketImpossible().toStdString());
 }
 
 } // namespace
@@ -101,7 +101,7 @@ TicketRenderer TicketRenderer::forPaper(int paperMm) {
     return TicketRenderer(widthDots, wide ? 24 : 20, QStringLiteral("monospace"), wide ? 8 : 4);
 }
 
-TicketRenderer::LaidOutText TicketRenderer::_painter(const QString& text, const TicketLine& line,
+TicketRenderer::LaidOutText TicketRenderer::layOutText(const QString& text, const TicketLine& line,
                                                      TicketAlign alignment,
                                                      std::optional<double> maxWidth) const {
     const double pixelSize = m_fontSize * line.scale();
@@ -153,7 +153,7 @@ TicketRenderer::LaidOutText TicketRenderer::_painter(const QString& text, const 
     return laidOut;
 }
 
-TicketRenderer::Block TicketRenderer::_layout(const TicketLine& line) const {
+TicketRenderer::Block TicketRenderer::layOutLine(const TicketLine& line) const {
     const double width = printableWidth();
     Block block;
 
@@ -168,14 +168,14 @@ TicketRenderer::Block TicketRenderer::_layout(const TicketLine& line) const {
             block.height = m_fontSize * line.scale() * kLineHeight;
             return block;
         }
-        LaidOutText single = _painter(line.text(), line, line.align(), width);
+        LaidOutText single = layOutText(line.text(), line, line.align(), width);
         block.height = single.height;
         block.texts.push_back({std::move(single.layout), QPointF(m_margin, 0)});
         return block;
     }
 
-    LaidOutText right = _painter(*line.rightText(), line, TicketAlign::right, std::nullopt);
-    LaidOutText left = _painter(line.text(), line, TicketAlign::left, std::nullopt);
+    LaidOutText right = layOutText(*line.rightText(), line, TicketAlign::right, std::nullopt);
+    LaidOutText left = layOutText(line.text(), line, TicketAlign::left, std::nullopt);
     const double needed = left.width + kPairGap + right.width;
     const double rightX = m_margin + width - right.width;
     // A wrapped label is stacked even when the value would fit beside its last line: the value
@@ -192,7 +192,7 @@ TicketRenderer::Block TicketRenderer::_layout(const TicketLine& line) const {
     return block;
 }
 
-void TicketRenderer::_draw(QPainter& painter, Block& block, double top) const {
+void TicketRenderer::drawBlock(QPainter& painter, Block& block, double top) const {
     if (block.rule)
         painter.fillRect(QRectF(m_margin, top + kRuleTop, printableWidth(), kRuleThickness), Qt::black);
     for (const PlacedText& placed : block.texts)
@@ -206,7 +206,7 @@ RenderedTicket TicketRenderer::render(const QList<TicketLine>& lines) const {
     blocks.reserve(static_cast<std::size_t>(lines.size()));
     double contentHeight = 0;
     for (const TicketLine& line : lines) {
-        blocks.push_back(_layout(line));
+        blocks.push_back(layOutLine(line));
         contentHeight += blocks.back().height;
     }
 
@@ -239,7 +239,7 @@ RenderedTicket TicketRenderer::render(const QList<TicketLine>& lines) const {
     for (Block& block : blocks) {
         if (top >= height)
             break; // below the clamp: cut off
-        _draw(painter, block, top);
+        drawBlock(painter, block, top);
         top += block.height;
     }
     painter.end();

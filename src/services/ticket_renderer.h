@@ -71,10 +71,10 @@ private:
         std::vector<PlacedText> texts;
     };
 
-    Block _layout(const TicketLine& line) const;
-    LaidOutText _painter(const QString& text, const TicketLine& line, TicketAlign alignment,
+    Block layOutLine(const TicketLine& line) const;
+    LaidOutText layOutText(const QString& text, const TicketLine& line, TicketAlign alignment,
                          std::optional<double> maxWidth) const;
-    void _draw(QPainter& painter, Block& block, double top) const;
+    void drawBlock(QPainter& painter, Block& block, double top) const;
 
     int m_widthDots;
     double m_fontSize;

@@ -1,5 +1,5 @@
 #include "services/contact_service.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "support/task_outcome.h"
 
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 
 using brevalo::BrevaloOrder;
 using brevalo::ContactService;
-using brevalo::Langue;
+using brevalo::Language;
 using brevalo::follow;
 
 namespace {
@@ -29,7 +29,7 @@ class TestContactService : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { Langue::appliquer(QStringLiteral("en")); }
+    void cleanup() { Language::apply(QStringLiteral("en")); }
 
     void linksCarryExactlyTheEncodedText_data() {
         QTest::addColumn<QString>("phone");
@@ -125,7 +125,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, sms);
         QFETCH(QString, message);
-        Langue::appliquer(language);
+        Language::apply(language);
 
         ContactService service([](const QUrl&) { return false; });
         const BrevaloOrder order = orderFor(QStringLiteral("0612345678"), QStringLiteral("Prête"));

@@ -1,5 +1,5 @@
 #include "services/brevalo_api.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <QTest>
 
@@ -16,7 +16,7 @@ class EndpointTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Langue::appliquer(QStringLiteral("en")); }
+    void initTestCase() { Language::apply(QStringLiteral("en")); }
 
     void buildsEndpointFromTypedUrlAndKey_data();
     void buildsEndpointFromTypedUrlAndKey();
@@ -131,7 +131,7 @@ void EndpointTest::buildsEndpointFromTypedUrlAndKey() {
 }
 
 void EndpointTest::clientRefusesUnusableSettingsBeforeSendingAnything() {
-    Langue::appliquer(QStringLiteral("fr"));
+    Language::apply(QStringLiteral("fr"));
     QVERIFY_THROWS_EXCEPTION(BrevaloApiException, BrevaloApi(QStringLiteral("shop.example"), QString()));
     try {
         BrevaloApi api(QStringLiteral("https://"), QStringLiteral("k1"));
@@ -139,7 +139,7 @@ void EndpointTest::clientRefusesUnusableSettingsBeforeSendingAnything() {
     } catch (const BrevaloApiException& e) {
         QCOMPARE(e.message(), QStringLiteral("URL de la boutique invalide"));
     }
-    Langue::appliquer(QStringLiteral("en"));
+    Language::apply(QStringLiteral("en"));
 }
 
 void EndpointTest::uriForAppendsActionParametersAfterTheEndpointOnes() {

@@ -1,6 +1,6 @@
 #include "services/brevalo_api.h"
 #include "services/error_message.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/platform_exception.h"
 
 #include <QTest>
@@ -19,7 +19,7 @@ class ErrorMessageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Langue::appliquer(QStringLiteral("en")); }
+    void initTestCase() { Language::apply(QStringLiteral("en")); }
 
     void errorMessageShowsTheErrorsOwnText_data();
     void errorMessageShowsTheErrorsOwnText();
@@ -69,9 +69,9 @@ void ErrorMessageTest::errorMessageShowsTheErrorsOwnText() {
 }
 
 void ErrorMessageTest::errorWithoutTextShowsUnknownErrorInCurrentLanguage() {
-    Langue::appliquer(QStringLiteral("es"));
+    Language::apply(QStringLiteral("es"));
     QCOMPARE(errorMessage(std::make_exception_ptr(42)), QStringLiteral("Error desconocido"));
-    Langue::appliquer(QStringLiteral("en"));
+    Language::apply(QStringLiteral("en"));
     QCOMPARE(errorMessage(std::exception_ptr()), QString());
 }
 

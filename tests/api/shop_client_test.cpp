@@ -2,7 +2,7 @@
 // each reply is read, and how every failure becomes one message, never carrying the key.
 
 #include "services/brevalo_api.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
 
@@ -76,18 +76,18 @@ QJsonObject orderWithId(const QJsonArray& orders, qint64 id) {
 class FixedReplyShop {
 public:
     explicit FixedReplyShop(QJsonObject reply)
-        : _reply(std::move(reply)) {
-        _server.route(QStringLiteral("/index.php"), [this] { return QHttpServerResponse(_reply); });
-        _port = _server.listen(QHostAddress::LocalHost, 0);
+        : m_reply(std::move(reply)) {
+        m_server.route(QStringLiteral("/index.php"), [this] { return QHttpServerResponse(m_reply); });
+        m_port = m_server.listen(QHostAddress::LocalHost, 0);
     }
 
-    QString shopUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(_port); }
-    bool listening() const { return _port != 0; }
+    QString shopUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+    bool listening() const { return m_port != 0; }
 
 private:
-    QJsonObject _reply;
-    QHttpServer _server;
-    quint16 _port = 0;
+    QJsonObject m_reply;
+    QHttpServer m_server;
+    quint16 m_port = 0;
 };
 
 } // namespace
@@ -128,28 +128,28 @@ private slots:
     void closedClientSendsNothing();
 
 private:
-    std::unique_ptr<DemoShopProcess> _shop;
+    std::unique_ptr<DemoShopProcess> m_shop;
 };
 
 void ShopClientTest::initTestCase() {
-    Langue::appliquer(QStringLiteral("en"));
-    _shop = std::make_unique<DemoShopProcess>(QStringList{}, kShopKey);
-    QVERIFY(_shop->start());
+    Language::apply(QStringLiteral("en"));
+    m_shop = std::make_unique<DemoShopProcess>(QStringList{}, kShopKey);
+    QVERIFY(m_shop->start());
 }
 
 void ShopClientTest::init() {
-    QVERIFY(_shop->reset());
+    QVERIFY(m_shop->reset());
 }
 
 void ShopClientTest::cleanup() {
-    Langue::appliquer(QStringLiteral("en"));
+    Language::apply(QStringLiteral("en"));
 }
 
 void ShopClientTest::requestIsOneGetWithAcceptJsonAndTheEndpointQuery() {
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
     QVERIFY(outcomeOf(api.fetchInfo()).value);
 
-    const QJsonArray requests = _shop->requests();
+    const QJsonArray requests = m_shop->requests();
     QCOMPARE(requests.size(), 1);
     const QJsonObject request = requests.first().toObject();
     QCOMPARE(request.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
@@ -187,11 +187,11 @@ void ShopClientTest::eachActionSendsItsParametersAfterTheKey() {
     QFETCH(QString, action);
     QFETCH(QString, parameters);
 
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
     // Only the request matters here: the shop may refuse an order it does not have.
     runAction(api, action);
 
-    const QJsonArray requests = _shop->requests();
+    const QJsonArray requests = m_shop->requests();
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().toObject().value(QStringLiteral("raw_query")).toString(),
              kModuleQuery + "&key=" + encoded(kShopKey) + '&' + parameters);
@@ -199,11 +199,11 @@ void ShopClientTest::eachActionSendsItsParametersAfterTheKey() {
 
 void ShopClientTest::queryValuesReachTheModuleUnchanged() {
     const QString date = QStringLiteral("2024+05&03=x#y%20z \u00e9t\u00e9");
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
     // The shop answers its refusal of a date that is not a day; what it read is what counts.
     outcomeOf(api.fetchOrders(date));
 
-    const QJsonArray requests = _shop->requests();
+    const QJsonArray requests = m_shop->requests();
     QCOMPARE(requests.size(), 1);
     const QJsonObject params = requests.first().toObject().value(QStringLiteral("params")).toObject();
     QCOMPARE(params.value(QStringLiteral("key")).toString(), kShopKey);
@@ -214,7 +214,7 @@ void ShopClientTest::queryValuesReachTheModuleUnchanged() {
 
 void ShopClientTest::keyTypedIntoDashboardUrlReachesTheModuleAsPhpReadsIt() {
     // A URL copied from a browser writes the key's space as "+" and its "+" as "%2B".
-    const QString typed = _shop->shopUrl() + "index.php?fc=module&module=brevalo&controller=dashboard&key=" +
+    const QString typed = m_shop->shopUrl() + "index.php?fc=module&module=brevalo&controller=dashboard&key=" +
                           encoded(kShopKey).replace(QStringLiteral("%20"), QStringLiteral("+"));
     BrevaloApi api(typed, QString());
 
@@ -223,10 +223,10 @@ void ShopClientTest::keyTypedIntoDashboardUrlReachesTheModuleAsPhpReadsIt() {
 }
 
 void ShopClientTest::fetchInfoReadsTheShopInformation() {
-    _shop->setShop({{QStringLiteral("shop_name"), QStringLiteral("Fournil d'Essai")},
+    m_shop->setShop({{QStringLiteral("shop_name"), QStringLiteral("Fournil d'Essai")},
                     {QStringLiteral("server_date"), QStringLiteral("2031-02-03")},
                     {QStringLiteral("excluded_states"), QJsonArray{6, 8}}});
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
 
     const Outcome<ShopInfo> info = outcomeOf(api.fetchInfo());
     QVERIFY(info.value);
@@ -239,14 +239,14 @@ void ShopClientTest::fetchOrdersKeepsOnlyObjectsWithPositiveIdInReplyOrder() {
     const QString day = QStringLiteral("2031-04-05");
     const QString at = day + QStringLiteral(" 11:30:00");
     const QJsonArray stored =
-        _shop->addOrders({QJsonObject{{QStringLiteral("order_date"), at}},
+        m_shop->addOrders({QJsonObject{{QStringLiteral("order_date"), at}},
                           QJsonObject{{QStringLiteral("id"), 0}, {QStringLiteral("order_date"), at}},
                           QJsonObject{{QStringLiteral("id"), -4}, {QStringLiteral("order_date"), at}}, 17,
                           QStringLiteral("not an order"), QJsonObject{{QStringLiteral("order_date"), at}}});
     QCOMPARE(stored.size(), 6);
     const qint64 first = stored.at(0).toObject().value(QStringLiteral("id")).toInteger();
     const qint64 last = stored.at(5).toObject().value(QStringLiteral("id")).toInteger();
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
 
     const Outcome<QList<BrevaloOrder>> orders = outcomeOf(api.fetchOrders(day));
     QVERIFY(orders.value);
@@ -257,7 +257,7 @@ void ShopClientTest::fetchOrdersKeepsOnlyObjectsWithPositiveIdInReplyOrder() {
 }
 
 void ShopClientTest::fetchStatusesKeepsEveryStateInReplyOrder() {
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
 
     const Outcome<QList<OrderStatus>> statuses = outcomeOf(api.fetchStatuses());
     QVERIFY(statuses.value);
@@ -270,28 +270,28 @@ void ShopClientTest::fetchStatusesKeepsEveryStateInReplyOrder() {
 
 void ShopClientTest::markPrintedMarksTheOrderOnTheShop() {
     const qint64 id =
-        _shop->addOrders({QJsonObject{}}).first().toObject().value(QStringLiteral("id")).toInteger();
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+        m_shop->addOrders({QJsonObject{}}).first().toObject().value(QStringLiteral("id")).toInteger();
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
 
     const Outcome<void> marked = outcomeOf(api.markPrinted(id));
     QVERIFY2(marked.done, qPrintable(marked.error.value_or(QString())));
-    QCOMPARE(orderWithId(_shop->orders(), id).value(QStringLiteral("printed")).toInt(), 1);
+    QCOMPARE(orderWithId(m_shop->orders(), id).value(QStringLiteral("printed")).toInt(), 1);
 }
 
 void ShopClientTest::changeStatusSetsTheOrderStateOnTheShop() {
-    const QJsonObject order = _shop->addOrders({QJsonObject{}}).first().toObject();
+    const QJsonObject order = m_shop->addOrders({QJsonObject{}}).first().toObject();
     const qint64 id = order.value(QStringLiteral("id")).toInteger();
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
 
     const Outcome<void> changed =
         outcomeOf(api.changeStatus(order.value(QStringLiteral("id_order")).toInteger(), 14));
     QVERIFY2(changed.done, qPrintable(changed.error.value_or(QString())));
-    QCOMPARE(orderWithId(_shop->orders(), id).value(QStringLiteral("state_id")).toInteger(), 14);
+    QCOMPARE(orderWithId(m_shop->orders(), id).value(QStringLiteral("state_id")).toInteger(), 14);
 }
 
 void ShopClientTest::sendReadyReturnsTheModulesReply() {
     const qint64 id =
-        _shop
+        m_shop
             ->addOrders(
                 {QJsonObject{{QStringLiteral("lang"), QStringLiteral("es")},
                              {QStringLiteral("ticket"), QJsonObject{{QStringLiteral("customer_email"),
@@ -300,11 +300,11 @@ void ShopClientTest::sendReadyReturnsTheModulesReply() {
             .toObject()
             .value(QStringLiteral("id"))
             .toInteger();
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
 
     const Outcome<SendReadyResult> sent = outcomeOf(api.sendReady(id));
     QVERIFY2(sent.value, qPrintable(sent.error.value_or(QString())));
-    const QJsonObject stored = orderWithId(_shop->orders(), id);
+    const QJsonObject stored = orderWithId(m_shop->orders(), id);
     QCOMPARE(sent.value->email, QStringLiteral("lucia@example.com"));
     QCOMPARE(sent.value->lang, QStringLiteral("es"));
     QVERIFY(!sent.value->readySent.isEmpty());
@@ -313,15 +313,15 @@ void ShopClientTest::sendReadyReturnsTheModulesReply() {
 }
 
 void ShopClientTest::setClosedTodayReturnsTheShopsNewState() {
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
 
     const Outcome<bool> closed = outcomeOf(api.setClosedToday(true));
     QCOMPARE(closed.value, std::optional<bool>(true));
-    QCOMPARE(_shop->setShop({}).value(QStringLiteral("closed_today")), QJsonValue(true));
+    QCOMPARE(m_shop->setShop({}).value(QStringLiteral("closed_today")), QJsonValue(true));
 
     const Outcome<bool> reopened = outcomeOf(api.setClosedToday(false));
     QCOMPARE(reopened.value, std::optional<bool>(false));
-    QCOMPARE(_shop->setShop({}).value(QStringLiteral("closed_today")), QJsonValue(false));
+    QCOMPARE(m_shop->setShop({}).value(QStringLiteral("closed_today")), QJsonValue(false));
 }
 
 void ShopClientTest::onlyBooleanTrueCountsAsSuccessOrClosed() {
@@ -412,11 +412,11 @@ void ShopClientTest::failureBecomesOneMessageWithoutTheKey() {
             {QStringLiteral("action"), action}, {QStringLiteral("mode"), mode}, {QStringLiteral("times"), 1}};
         if (!moduleError.isEmpty())
             fault.insert(QStringLiteral("error"), moduleError);
-        QVERIFY(_shop->setFault(fault));
+        QVERIFY(m_shop->setFault(fault));
     }
     const std::chrono::milliseconds timeout =
         timeoutMs > 0 ? std::chrono::milliseconds(timeoutMs) : BrevaloApi::kDefaultTimeout;
-    BrevaloApi api(_shop->shopUrl() + path, key, timeout);
+    BrevaloApi api(m_shop->shopUrl() + path, key, timeout);
 
     const Outcome<void> outcome = runAction(api, action);
     QCOMPARE(outcome.error.value_or(QStringLiteral("<no error>")), message);
@@ -525,10 +525,10 @@ void ShopClientTest::messagesFollowTheCurrentLanguage() {
     QFETCH(QString, mode);
     QFETCH(QString, message);
 
-    QVERIFY(_shop->setFault(
+    QVERIFY(m_shop->setFault(
         {{QStringLiteral("action"), action}, {QStringLiteral("mode"), mode}, {QStringLiteral("times"), 1}}));
-    Langue::appliquer(language);
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    Language::apply(language);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
 
     QCOMPARE(runAction(api, action).error.value_or(QStringLiteral("<no error>")), message);
 }
@@ -543,14 +543,14 @@ void ShopClientTest::requestUnderWayRunsToItsEndWhenTheClientGoes() {
     QFETCH(bool, destroyed);
 
     // The late answer keeps the request waiting while the client goes.
-    QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
+    QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
                              {QStringLiteral("mode"), QStringLiteral("delay")},
                              {QStringLiteral("delay_ms"), 1000},
                              {QStringLiteral("times"), 1}}));
-    auto api = std::make_unique<BrevaloApi>(_shop->shopUrl(), kShopKey);
+    auto api = std::make_unique<BrevaloApi>(m_shop->shopUrl(), kShopKey);
     QCoro::Task<ShopInfo> request = api->fetchInfo();
     // Let the request reach the shop before the client goes.
-    QTRY_COMPARE(_shop->requests().size(), 1);
+    QTRY_COMPARE(m_shop->requests().size(), 1);
     QVERIFY(!request.isReady());
     if (destroyed)
         api.reset();
@@ -563,13 +563,13 @@ void ShopClientTest::requestUnderWayRunsToItsEndWhenTheClientGoes() {
 }
 
 void ShopClientTest::closedClientSendsNothing() {
-    BrevaloApi api(_shop->shopUrl(), kShopKey);
+    BrevaloApi api(m_shop->shopUrl(), kShopKey);
     api.close();
 
     const Outcome<ShopInfo> info = outcomeOf(api.fetchInfo());
     QVERIFY(info.error);
     QVERIFY(info.error->startsWith(QStringLiteral("Shop unreachable: ")));
-    QVERIFY(_shop->requests().isEmpty());
+    QVERIFY(m_shop->requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ShopClientTest)

@@ -10,8 +10,8 @@
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_screen.h"
 #include "screens/order_card.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 #include "support/task_outcome.h"
 
 #include <benchmark/benchmark.h>
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     brevalo::theme::apply(app);
-    brevalo::Langue::appliquer(QStringLiteral("fr"));
+    brevalo::Language::apply(QStringLiteral("fr"));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

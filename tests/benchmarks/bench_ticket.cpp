@@ -2,7 +2,7 @@
 // engine and the ESC/POS encoding run on the user-interface thread for every print.
 
 #include "models/brevalo_order.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/order_ticket_builder.h"
 #include "services/printing/encoders.h"
 #include "services/ticket_renderer.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    Langue::appliquer(QStringLiteral("fr"));
+    Language::apply(QStringLiteral("fr"));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

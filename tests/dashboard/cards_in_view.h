@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/defilement.h"
+#include "components/no_overscroll_scroll_area.h"
 #include "screens/dashboard_screen.h"
 #include "screens/order_card.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orders/desk_fixture.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 
 #include <QApplication>
 #include <QTest>
@@ -22,7 +22,7 @@ protected:
     }
 
     void prepareTest() {
-        Langue::appliquer(QStringLiteral("en"));
+        Language::apply(QStringLiteral("en"));
         m_shop = std::make_unique<DemoShopProcess>(shopArguments());
         QVERIFY(m_shop->start());
         m_clock = std::make_shared<ManualClock>(testStart());
@@ -33,7 +33,7 @@ protected:
     // After the test's own dashboard is gone.
     void endTest() {
         m_shop.reset();
-        Langue::appliquer(QStringLiteral("en"));
+        Language::apply(QStringLiteral("en"));
     }
 
     std::unique_ptr<DemoShopProcess> m_shop;

@@ -1,13 +1,13 @@
 #include "dashboard/cards_in_view.h"
 #include "dashboard/dashboard_test_base.h"
-#include "l10n/traductions.h"
+#include "l10n/text_catalog.h"
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_panels.h"
 #include "screens/dashboard_screen.h"
 #include "screens/order_card.h"
-#include "screens/theme.h"
+#include "components/theme.h"
 #include "services/display_date.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <QApplication>
 #include <QTest>
@@ -173,7 +173,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_dashboard->controller().orders().size(), 1, kWaitMs);
         OrderCard* card = m_dashboard->cardFor(1);
         QVERIFY(card);
-        Langue::appliquer(QStringLiteral("fr"));
+        Language::apply(QStringLiteral("fr"));
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(m_dashboard.get(), &change);
         QCOMPARE(m_dashboard->dateLine(), QStringLiteral("Commandes du jour — 07/03/2026"));
@@ -214,7 +214,7 @@ private slots:
     void displayDate() {
         QFETCH(QString, day);
         QFETCH(QString, shown);
-        QCOMPARE(_displayDate(day), shown);
+        QCOMPARE(brevalo::displayDate(day), shown);
     }
 
     void totalNounFollowsThePluralRules_data() {
@@ -234,8 +234,8 @@ private slots:
         QFETCH(QString, language);
         QFETCH(int, count);
         QFETCH(QString, noun);
-        Langue::appliquer(language);
-        QCOMPARE(Langue::textes().totalSuffixe(count), noun);
+        Language::apply(language);
+        QCOMPARE(Language::texts().totalSuffixe(count), noun);
     }
 
 private:

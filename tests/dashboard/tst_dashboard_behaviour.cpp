@@ -1,16 +1,16 @@
 // The dashboard driven as the staff drive it: presses go through the window to whatever widget lies
 // under the pointer, against the demo shop and, where printing matters, the virtual printer.
-#include "components/ecran_veille.h"
+#include "components/screensaver.h"
 #include "components/pull_to_refresh.h"
 #include "components/screen_stack.h"
 #include "dashboard/dashboard_test_base.h"
 #include "orders/desk_fixture.h"
 #include "screens/dashboard_panels.h"
 #include "screens/dashboard_screen.h"
-#include "screens/menu_lateral.h"
+#include "screens/side_menu.h"
 #include "screens/order_card.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 #include "services/printing/printer_status.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
@@ -111,7 +111,7 @@ private:
         DashboardScreen::Screens screens;
         const auto screen = [this](const QString& name) {
             return [this, name]() -> QWidget* {
-                m_opened.append({name, m_dashboard->menuLateral()->isOpen()});
+                m_opened.append({name, m_dashboard->sideMenu()->isOpen()});
                 auto* widget = new QWidget;
                 widget->setObjectName(name);
                 return widget;
@@ -143,7 +143,7 @@ private:
     // The idle timer's steps, one after the other.
     void passIdleSteps(int steps) {
         for (int step = 0; step < steps; ++step)
-            m_dashboard->_compterInactivite();
+            m_dashboard->countIdleStep();
     }
 
     void settle() {
@@ -182,7 +182,7 @@ private:
     }
     QLabel* messageBar() const { return m_dashboard->findChild<QLabel*>(QStringLiteral("messageBar")); }
     QRgb messageColour() const { return messageBar()->palette().color(QPalette::Window).rgba(); }
-    EcranVeille* screensaver() const { return m_dashboard->findChild<EcranVeille*>(); }
+    Screensaver* screensaver() const { return m_dashboard->findChild<Screensaver*>(); }
     QAbstractButton* cardButton(qint64 id, const char* name) const {
         return m_dashboard->cardFor(id)->findChild<QAbstractButton*>(QLatin1StringView(name));
     }
@@ -362,7 +362,7 @@ void DashboardBehaviourTest::cardExpansionDefaultsAndTheUsersChoiceLastsUntilAno
 
     // Another day and back: every card takes its default again.
     for (const QDate day : {QDate(2026, 3, 6), QDate(2026, 3, 7)}) {
-        const auto picked = follow(m_dashboard->_pickDate());
+        const auto picked = follow(m_dashboard->pickDate());
         QCalendarWidget* calendar = nullptr;
         QTRY_VERIFY((calendar = m_dashboard->findChild<QCalendarWidget*>(QStringLiteral("datePicker"))) &&
                     calendar->isVisible());
@@ -735,7 +735,7 @@ void DashboardBehaviourTest::menuEntryClosesTheMenuThenOpensItsScreen() {
     openOnShop();
     if (QTest::currentTestFailed())
         return;
-    MenuLateral* menu = m_dashboard->menuLateral();
+    SideMenu* menu = m_dashboard->sideMenu();
     QVERIFY(!menu->isVisible());
     click(m_dashboard->findChild<QToolButton*>(QStringLiteral("menuButton")));
     QVERIFY(menu->isOpen());
@@ -757,7 +757,7 @@ void DashboardBehaviourTest::menuEntryClosesTheMenuThenOpensItsScreen() {
 
 void DashboardBehaviourTest::pressOutsideTheMenuClosesItAndOpensNothing() {
     open();
-    MenuLateral* menu = m_dashboard->menuLateral();
+    SideMenu* menu = m_dashboard->sideMenu();
     QCOMPARE(menu->shopName(), QStringLiteral("Brevalo"));
     click(m_dashboard->findChild<QToolButton*>(QStringLiteral("menuButton")));
     QVERIFY(menu->isOpen());
@@ -797,10 +797,10 @@ void DashboardBehaviourTest::menuTextsFollowTheLanguage() {
     QFETCH(QStringList, entries);
     QFETCH(QString, version);
     open();
-    Langue::appliquer(language);
+    Language::apply(language);
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(m_stack.get(), &change);
-    MenuLateral* menu = m_dashboard->menuLateral();
+    SideMenu* menu = m_dashboard->sideMenu();
     QCOMPARE((QStringList{menu->settingsEntry()->text(), menu->printTestEntry()->text(),
                           menu->aboutEntry()->text()}),
              entries);

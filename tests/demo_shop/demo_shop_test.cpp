@@ -42,25 +42,25 @@ class RawRequest {
 public:
     RawRequest(const QString& shopUrl, const QByteArray& target) {
         const QUrl url(shopUrl);
-        _socket.connectToHost(QHostAddress(url.host()), quint16(url.port()));
-        if (!_socket.waitForConnected(5000))
+        m_socket.connectToHost(QHostAddress(url.host()), quint16(url.port()));
+        if (!m_socket.waitForConnected(5000))
             return;
-        _socket.write("GET " + target + " HTTP/1.1\r\nHost: " + url.authority().toLatin1() +
+        m_socket.write("GET " + target + " HTTP/1.1\r\nHost: " + url.authority().toLatin1() +
                       "\r\nAccept: application/json\r\n\r\n");
-        _socket.flush();
+        m_socket.flush();
     }
 
     // Whether any byte of the answer arrives within this wait.
     bool answersWithin(int milliseconds) {
-        return _socket.bytesAvailable() > 0 || _socket.waitForReadyRead(milliseconds);
+        return m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(milliseconds);
     }
 
-    void abort() { _socket.abort(); }
+    void abort() { m_socket.abort(); }
 
     HttpAnswer answer() {
         QByteArray received;
         for (;;) {
-            received += _socket.readAll();
+            received += m_socket.readAll();
             const qsizetype headersEnd = received.indexOf("\r\n\r\n");
             if (headersEnd >= 0) {
                 const QByteArray head = received.first(headersEnd);
@@ -73,7 +73,7 @@ public:
                     return answer;
                 }
             }
-            if (!_socket.waitForReadyRead(15000))
+            if (!m_socket.waitForReadyRead(15000))
                 return {};
         }
     }
@@ -88,7 +88,7 @@ private:
         return {};
     }
 
-    QTcpSocket _socket;
+    QTcpSocket m_socket;
 };
 
 HttpAnswer rawGet(const QString& shopUrl, const QByteArray& target) {
@@ -113,26 +113,26 @@ class DemoShopTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoShopProcess> _shop;
+    std::unique_ptr<DemoShopProcess> m_shop;
 
     HttpAnswer module(const QByteArray& query) {
-        return rawGet(_shop->shopUrl(), moduleTarget(*_shop, query));
+        return rawGet(m_shop->shopUrl(), moduleTarget(*m_shop, query));
     }
 
 private slots:
     void init() {
-        _shop = std::make_unique<DemoShopProcess>(
+        m_shop = std::make_unique<DemoShopProcess>(
             QStringList{QStringLiteral("--today"), QString::fromLatin1(kToday)});
-        QVERIFY(_shop->start());
+        QVERIFY(m_shop->start());
     }
 
-    void cleanup() { _shop.reset(); }
+    void cleanup() { m_shop.reset(); }
 
     void printsItsAddressAndQuitsCleanlyOnTerminate() {
-        QVERIFY(_shop->shopUrl().startsWith(QLatin1String("http://127.0.0.1:")));
-        QVERIFY(_shop->shopUrl().endsWith(u'/'));
-        QVERIFY(QUrl(_shop->shopUrl()).port() > 0);
-        QVERIFY(_shop->stop());
+        QVERIFY(m_shop->shopUrl().startsWith(QLatin1String("http://127.0.0.1:")));
+        QVERIFY(m_shop->shopUrl().endsWith(u'/'));
+        QVERIFY(QUrl(m_shop->shopUrl()).port() > 0);
+        QVERIFY(m_shop->stop());
     }
 
     // The value of one parameter, written as the client put it on the wire, and what PHP reads.
@@ -161,7 +161,7 @@ private slots:
 
         QCOMPARE(module("action=info&probe=" + encoded).status, 200);
 
-        const QJsonObject request = _shop->requests().last().toObject();
+        const QJsonObject request = m_shop->requests().last().toObject();
         QCOMPARE(request.value(QLatin1String("params")).toObject().value(QLatin1String("probe")).toString(),
                  decoded);
         QVERIFY(request.value(QLatin1String("raw_query"))
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(module("action=info&&na%20me=1&flag&=orphan&twice=1&twice=2&").status, 200);
 
         const QJsonObject params =
-            _shop->requests().last().toObject().value(QLatin1String("params")).toObject();
+            m_shop->requests().last().toObject().value(QLatin1String("params")).toObject();
         QCOMPARE(params.value(QLatin1String("na me")).toString(), QStringLiteral("1"));
         QCOMPARE(params.value(QLatin1String("flag")), QJsonValue(QString()));
         QCOMPARE(params.value(QLatin1String("twice")).toString(), QStringLiteral("2"));
@@ -181,12 +181,12 @@ private slots:
     }
 
     void recordsPathMethodAndHeadersOfModuleRequests() {
-        QCOMPARE(rawGet(_shop->shopUrl(),
-                        "/fr/index.php?" + kModuleQuery + "&key=" + _shop->key().toUtf8() + "&action=info")
+        QCOMPARE(rawGet(m_shop->shopUrl(),
+                        "/fr/index.php?" + kModuleQuery + "&key=" + m_shop->key().toUtf8() + "&action=info")
                      .status,
                  200);
 
-        const QJsonArray requests = _shop->requests();
+        const QJsonArray requests = m_shop->requests();
         QCOMPARE(requests.size(), 1);
         const QJsonObject request = requests.first().toObject();
         QCOMPARE(request.value(QLatin1String("path")).toString(), QStringLiteral("/fr/index.php"));
@@ -220,12 +220,12 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, json);
 
-        const HttpAnswer answer = rawGet(_shop->shopUrl(), target);
+        const HttpAnswer answer = rawGet(m_shop->shopUrl(), target);
 
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.contentType.startsWith("application/json"), json);
         QCOMPARE(answer.json().isObject(), json);
-        QCOMPARE(_shop->requests().size(), json ? 1 : 0);
+        QCOMPARE(m_shop->requests().size(), json ? 1 : 0);
     }
 
     void refusesAWrongOrMissingKey_data() {
@@ -269,7 +269,7 @@ private slots:
 
     void shopOverridesChangeInfoAndToday() {
         const QJsonObject overridden =
-            _shop->setShop({{QStringLiteral("server_date"), QStringLiteral("2024-06-01")},
+            m_shop->setShop({{QStringLiteral("server_date"), QStringLiteral("2024-06-01")},
                             {QStringLiteral("excluded_states"), QJsonArray{QStringLiteral("6"), 0, 8}},
                             {QStringLiteral("opening_hours"), QJsonValue::Null}});
         QCOMPARE(overridden.value(QLatin1String("server_date")).toString(), QStringLiteral("2024-06-01"));
@@ -280,13 +280,13 @@ private slots:
                  QJsonValue(QJsonArray{QStringLiteral("6"), 0, 8}));
         QVERIFY(!info.contains(QLatin1String("opening_hours")));
         // Orders without a date now fall on the overridden day, and "orders" without a date lists that day.
-        _shop->addOrders({QJsonObject()});
+        m_shop->addOrders({QJsonObject()});
         QCOMPARE(module("action=orders").json().toArray().size(), 1);
         QCOMPARE(module("action=orders&date=2024-05-03").json().toArray().size(), 0);
     }
 
     void addedOrdersCarryEveryFieldWithDefaults() {
-        const QJsonArray stored = _shop->addOrders(
+        const QJsonArray stored = m_shop->addOrders(
             {QJsonObject(),
              QJsonObject{{QStringLiteral("printed"), QStringLiteral("true")},
                          {QStringLiteral("ticket"),
@@ -338,15 +338,15 @@ private slots:
     }
 
     void addingAnOrderWithAKnownIdUpdatesIt() {
-        _shop->addOrders({QJsonObject{{QStringLiteral("id"), 7}, {QStringLiteral("printed"), 1}}});
+        m_shop->addOrders({QJsonObject{{QStringLiteral("id"), 7}, {QStringLiteral("printed"), 1}}});
 
-        const QJsonArray stored = _shop->addOrders(
+        const QJsonArray stored = m_shop->addOrders(
             {QJsonObject{{QStringLiteral("id"), 7},
                          {QStringLiteral("printed"), 0},
                          {QStringLiteral("print_requested_at"), QStringLiteral("2024-05-03 12:00:00")},
                          {QStringLiteral("state_id"), 3}}});
 
-        QCOMPARE(_shop->orders().size(), 1);
+        QCOMPARE(m_shop->orders().size(), 1);
         const QJsonObject order = stored.first().toObject();
         QCOMPARE(order.value(QLatin1String("printed")), QJsonValue(0));
         QCOMPARE(order.value(QLatin1String("print_requested_at")).toString(),
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(order.value(QLatin1String("state_name")).toString(),
                  QStringLiteral("En cours de préparation"));
         // A later order without an id takes the next one.
-        QCOMPARE(_shop->addOrders({QJsonObject()}).first().toObject().value(QLatin1String("id")),
+        QCOMPARE(m_shop->addOrders({QJsonObject()}).first().toObject().value(QLatin1String("id")),
                  QJsonValue(8));
     }
 
@@ -371,7 +371,7 @@ private slots:
     void ordersListsTheOrdersOfOneDay() {
         QFETCH(QByteArray, dateParameter);
         QFETCH(QList<int>, ids);
-        _shop->addOrders({QJsonObject{{QStringLiteral("order_date"), QStringLiteral("2024-05-03 08:05:00")}},
+        m_shop->addOrders({QJsonObject{{QStringLiteral("order_date"), QStringLiteral("2024-05-03 08:05:00")}},
                           QJsonObject{{QStringLiteral("order_date"), QStringLiteral("2024-05-02 23:59:59")}},
                           QJsonObject()});
 
@@ -404,30 +404,30 @@ private slots:
     }
 
     void markPrintedSetsThePrintedFlag() {
-        _shop->addOrders({QJsonObject(), QJsonObject()});
+        m_shop->addOrders({QJsonObject(), QJsonObject()});
 
         QCOMPARE(module("action=mark_printed&id=2").json(),
                  QJsonValue(QJsonObject{{QStringLiteral("success"), true}}));
 
-        const QJsonArray orders = _shop->orders();
+        const QJsonArray orders = m_shop->orders();
         QCOMPARE(orderWithId(orders, 1).value(QLatin1String("printed")), QJsonValue(0));
         QCOMPARE(orderWithId(orders, 2).value(QLatin1String("printed")), QJsonValue(1));
     }
 
     void changeStatusTakesTheStateFromTheStatuses() {
-        _shop->addOrders({QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("id_order"), 1207}}});
+        m_shop->addOrders({QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("id_order"), 1207}}});
 
         QCOMPARE(module("action=change_status&id_order=1207&id_status=14").json(),
                  QJsonValue(QJsonObject{{QStringLiteral("success"), true}}));
 
-        const QJsonObject order = orderWithId(_shop->orders(), 4);
+        const QJsonObject order = orderWithId(m_shop->orders(), 4);
         QCOMPARE(order.value(QLatin1String("state_id")), QJsonValue(14));
         QCOMPARE(order.value(QLatin1String("state_name")).toString(), QStringLiteral("Prête à retirer"));
         QCOMPARE(order.value(QLatin1String("state_color")).toString(), QStringLiteral("#00A3E0"));
     }
 
     void sendReadyRecordsWhenTheEmailWent() {
-        _shop->addOrders(
+        m_shop->addOrders(
             {QJsonObject{{QStringLiteral("ticket"), QJsonObject{{QStringLiteral("customer_email"),
                                                                  QStringLiteral("ines@example.fr")}}}}});
 
@@ -440,7 +440,7 @@ private slots:
         QVERIFY(sent.startsWith(QLatin1String(kToday)));
         QCOMPARE(sent.size(), 19);
         QVERIFY(!reply.value(QLatin1String("ready_sent_display")).toString().isEmpty());
-        const QJsonObject order = orderWithId(_shop->orders(), 1);
+        const QJsonObject order = orderWithId(m_shop->orders(), 1);
         QCOMPARE(order.value(QLatin1String("ready_sent")).toString(), sent);
         QCOMPARE(order.value(QLatin1String("ready_sent_display")),
                  reply.value(QLatin1String("ready_sent_display")));
@@ -456,7 +456,7 @@ private slots:
     void setClosedTodayAnswersABoolean() {
         QFETCH(QByteArray, closed);
         QFETCH(bool, closedToday);
-        _shop->setShop({{QStringLiteral("closed_today"), !closedToday}});
+        m_shop->setShop({{QStringLiteral("closed_today"), !closedToday}});
 
         const QJsonObject reply = module("action=set_closed_today&closed=" + closed).json().toObject();
 
@@ -482,10 +482,10 @@ private slots:
 
     void refusesWhatItCannotDo() {
         QFETCH(QByteArray, query);
-        _shop->addOrders(
+        m_shop->addOrders(
             {QJsonObject(), QJsonObject{{QStringLiteral("ticket"),
                                          QJsonObject{{QStringLiteral("customer_email"), QString()}}}}});
-        const QJsonArray before = _shop->orders();
+        const QJsonArray before = m_shop->orders();
         const QJsonObject infoBefore = module("action=info").json().toObject();
 
         const HttpAnswer answer = module(query);
@@ -494,7 +494,7 @@ private slots:
         const QJsonObject reply = answer.json().toObject();
         QCOMPARE(reply.value(QLatin1String("success")), QJsonValue(false));
         QVERIFY(!reply.value(QLatin1String("error")).toString().isEmpty());
-        QCOMPARE(_shop->orders(), before);
+        QCOMPARE(m_shop->orders(), before);
         QCOMPARE(module("action=info").json().toObject().value(QLatin1String("closed_today")),
                  infoBefore.value(QLatin1String("closed_today")));
     }
@@ -563,9 +563,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QJsonValue, body);
-        _shop->addOrders({QJsonObject()});
-        const QJsonArray before = _shop->orders();
-        QVERIFY(_shop->setFault(fault));
+        m_shop->addOrders({QJsonObject()});
+        const QJsonArray before = m_shop->orders();
+        QVERIFY(m_shop->setFault(fault));
 
         const HttpAnswer answer = module(query);
 
@@ -573,7 +573,7 @@ private slots:
         QVERIFY(answer.contentType.startsWith(contentType));
         QCOMPARE(answer.json(), body);
         // A faulty answer stands for a module that did nothing.
-        QCOMPARE(_shop->orders(), before);
+        QCOMPARE(m_shop->orders(), before);
     }
 
     // What a run of requests met, one letter each: the same seed must give the same run.
@@ -590,51 +590,51 @@ private slots:
     }
 
     void chaosPlaysASeededShareOfFaultsUntilSwitchedOff() {
-        _shop->addOrders({QJsonObject()});
+        m_shop->addOrders({QJsonObject()});
         const QJsonObject chaos{
             {"share", 0.5}, {"seed", 42}, {"modes", QJsonArray{"status500", "html", "refuse"}}};
-        QVERIFY(_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
+        QVERIFY(m_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
         const QString first = chaosRun(40);
-        QVERIFY(_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
+        QVERIFY(m_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
         const QString second = chaosRun(40);
 
         QCOMPARE(second, first);
         const qsizetype faulty = first.size() - first.count(u'.');
         QVERIFY2(faulty > 5 && faulty < 35, qPrintable(first));
         const QJsonObject played =
-            _shop->control("GET", QStringLiteral("/_demo/chaos")).toObject().value("played").toObject();
+            m_shop->control("GET", QStringLiteral("/_demo/chaos")).toObject().value("played").toObject();
         QCOMPARE(played.value("status500").toInt() + played.value("html").toInt() +
                      played.value("refuse").toInt(),
                  2 * faulty);
 
-        QVERIFY(_shop->control("POST", QStringLiteral("/_demo/chaos"), QJsonObject{{"share", 0}}).isObject());
+        QVERIFY(m_shop->control("POST", QStringLiteral("/_demo/chaos"), QJsonObject{{"share", 0}}).isObject());
         QCOMPARE(chaosRun(10), QStringLiteral(".........."));
     }
 
     void chaosRefusesOnlyActionsThatAnswerSuccess() {
         const QJsonObject chaos{{"share", 1}, {"modes", QJsonArray{"refuse", "wrong_shape"}}};
-        QVERIFY(_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
+        QVERIFY(m_shop->control("POST", QStringLiteral("/_demo/chaos"), chaos).isObject());
         for (int i = 0; i < 10; ++i)
             QCOMPARE(module("action=info").json(), QJsonValue(QJsonArray{QJsonObject{{"success", true}}}));
     }
 
     void faultOnOneActionLeavesTheOthersAlone() {
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("*")},
+        QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("*")},
                                  {QStringLiteral("mode"), QStringLiteral("html")}}));
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
+        QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
                                  {QStringLiteral("mode"), QStringLiteral("refuse")}}));
 
         QCOMPARE(module("action=info").json(), QJsonValue(QJsonObject{{QStringLiteral("success"), false}}));
         QVERIFY(module("action=orders").contentType.startsWith("text/html"));
 
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("*")},
+        QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("*")},
                                  {QStringLiteral("mode"), QStringLiteral("none")}}));
         QVERIFY(module("action=orders").json().isArray());
         QVERIFY(module("action=info").json().toObject().contains(QLatin1String("success")));
     }
 
     void faultTimesLimitsItToTheNextRequests() {
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
+        QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
                                  {QStringLiteral("mode"), QStringLiteral("status500")},
                                  {QStringLiteral("times"), 2}}));
 
@@ -645,20 +645,20 @@ private slots:
     }
 
     void resetForgetsRequestsAndFaults() {
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("*")},
+        QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("*")},
                                  {QStringLiteral("mode"), QStringLiteral("status500")}}));
         QCOMPARE(module("action=info").status, 500);
 
-        QVERIFY(_shop->reset());
+        QVERIFY(m_shop->reset());
 
-        QCOMPARE(_shop->requests().size(), 0);
+        QCOMPARE(m_shop->requests().size(), 0);
         QCOMPARE(module("action=info").status, 200);
     }
 
     void rejectsUnusableFaultSettings() {
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("demo shop control POST /_demo/fault failed")));
-        QVERIFY(!_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
+        QVERIFY(!m_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
                                   {QStringLiteral("mode"), QStringLiteral("explode")}}));
         QCOMPARE(module("action=info").status, 200);
     }
@@ -667,16 +667,16 @@ private slots:
     // leaves the shop working. Each delay counts from its request's arrival and the second is the
     // longer, so the second answer proves the first request's timer has fired on a closed connection.
     void delayHoldsTheAnswerBack() {
-        _shop->addOrders({QJsonObject()});
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("mark_printed")},
+        m_shop->addOrders({QJsonObject()});
+        QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("mark_printed")},
                                  {QStringLiteral("mode"), QStringLiteral("delay")},
                                  {QStringLiteral("delay_ms"), 150}}));
         {
-            RawRequest abandoned(_shop->shopUrl(), moduleTarget(*_shop, "action=mark_printed&id=1"));
-            QTRY_COMPARE(orderWithId(_shop->orders(), 1).value(QLatin1String("printed")), QJsonValue(1));
+            RawRequest abandoned(m_shop->shopUrl(), moduleTarget(*m_shop, "action=mark_printed&id=1"));
+            QTRY_COMPARE(orderWithId(m_shop->orders(), 1).value(QLatin1String("printed")), QJsonValue(1));
             abandoned.abort();
         }
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
+        QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("info")},
                                  {QStringLiteral("mode"), QStringLiteral("delay")},
                                  {QStringLiteral("delay_ms"), 300}}));
 
@@ -688,11 +688,11 @@ private slots:
     }
 
     void delayWithoutAGivenTimeOutlastsTheClient() {
-        QVERIFY(_shop->setFault({{QStringLiteral("action"), QStringLiteral("orders")},
+        QVERIFY(m_shop->setFault({{QStringLiteral("action"), QStringLiteral("orders")},
                                  {QStringLiteral("mode"), QStringLiteral("delay")}}));
 
-        RawRequest request(_shop->shopUrl(), moduleTarget(*_shop, "action=orders"));
-        QTRY_COMPARE(_shop->requests().size(), 1);
+        RawRequest request(m_shop->shopUrl(), moduleTarget(*m_shop, "action=orders"));
+        QTRY_COMPARE(m_shop->requests().size(), 1);
 
         // The default delay is 20 s: far beyond this wait, whatever the machine's load.
         QVERIFY(!request.answersWithin(300));

@@ -4,7 +4,7 @@
 
 #include "../orders/desk_fixture.h"
 #include "models/printer_config_store.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
@@ -47,7 +47,7 @@ void DeskUnattendedTest::initTestCase() {
     if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
         QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
     // The tickets are compared with the ones laid out here, in the language the desk is given.
-    Langue::appliquer(QStringLiteral("en"));
+    Language::apply(QStringLiteral("en"));
 }
 
 void DeskUnattendedTest::deskPrintsNewOrdersMarksThemAndStopsCleanlyOnSignal_data() {

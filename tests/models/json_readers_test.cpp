@@ -66,14 +66,14 @@ void JsonReadersTest::strGivesTrimmedTextFormOrFallbackForNullOnly_data() {
 void JsonReadersTest::strGivesTrimmedTextFormOrFallbackForNullOnly() {
     QFETCH(QJsonValue, value);
     QFETCH(QString, expected);
-    QCOMPARE(_str(value, QStringLiteral("fb")), expected);
+    QCOMPARE(readString(value, QStringLiteral("fb")), expected);
 }
 
 void JsonReadersTest::strNeverGivesNullText() {
-    QVERIFY(!_str(json("null")).isNull());
-    QVERIFY(!_str(missing()).isNull());
-    QVERIFY(!_str(json(R"("  ")")).isNull());
-    QVERIFY(!_str(json(R"("")")).isNull());
+    QVERIFY(!readString(json("null")).isNull());
+    QVERIFY(!readString(missing()).isNull());
+    QVERIFY(!readString(json(R"("  ")")).isNull());
+    QVERIFY(!readString(json(R"("")")).isNull());
 }
 
 void JsonReadersTest::intReadsNumbersTextsAndBooleans_data() {
@@ -113,7 +113,7 @@ void JsonReadersTest::intReadsNumbersTextsAndBooleans_data() {
 void JsonReadersTest::intReadsNumbersTextsAndBooleans() {
     QFETCH(QJsonValue, value);
     QFETCH(qint64, expected);
-    QCOMPARE(_int(value), expected);
+    QCOMPARE(readInt(value), expected);
 }
 
 void JsonReadersTest::doubleReadsNumbersAndDecimalTexts_data() {
@@ -141,16 +141,16 @@ void JsonReadersTest::doubleReadsNumbersAndDecimalTexts_data() {
 void JsonReadersTest::doubleReadsNumbersAndDecimalTexts() {
     QFETCH(QJsonValue, value);
     QFETCH(double, expected);
-    QCOMPARE(_double(value), expected);
+    QCOMPARE(readDouble(value), expected);
 }
 
 void JsonReadersTest::mapKeepsObjectsOnly() {
     const QJsonObject object = json(R"({"b": [1], "a": null})").toObject();
-    QCOMPARE(_map(object), object);
-    QVERIFY(_map(json("[1, 2]")).isEmpty());
-    QVERIFY(_map(json(R"("{}")")).isEmpty());
-    QVERIFY(_map(json("null")).isEmpty());
-    QVERIFY(_map(missing()).isEmpty());
+    QCOMPARE(readObject(object), object);
+    QVERIFY(readObject(json("[1, 2]")).isEmpty());
+    QVERIFY(readObject(json(R"("{}")")).isEmpty());
+    QVERIFY(readObject(json("null")).isEmpty());
+    QVERIFY(readObject(missing()).isEmpty());
 }
 
 void JsonReadersTest::stringsKeepsNonEmptyTextsInOrder_data() {
@@ -170,7 +170,7 @@ void JsonReadersTest::stringsKeepsNonEmptyTextsInOrder_data() {
 void JsonReadersTest::stringsKeepsNonEmptyTextsInOrder() {
     QFETCH(QJsonValue, value);
     QFETCH(QStringList, expected);
-    QCOMPARE(_strings(value), expected);
+    QCOMPARE(readStrings(value), expected);
 }
 
 void JsonReadersTest::flagIsTrueOnlyForTrueOrOne_data() {
@@ -196,7 +196,7 @@ void JsonReadersTest::flagIsTrueOnlyForTrueOrOne_data() {
 void JsonReadersTest::flagIsTrueOnlyForTrueOrOne() {
     QFETCH(QJsonValue, value);
     QFETCH(bool, expected);
-    QCOMPARE(_flag(value), expected);
+    QCOMPARE(readFlag(value), expected);
 }
 
 QTEST_GUILESS_MAIN(JsonReadersTest)

@@ -1,7 +1,7 @@
 #include "desk_fixture.h"
 
 #include "models/printer_config_store.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/order_ticket_builder.h"
 #include "services/ticket_renderer.h"
 #include "support/demo_shop_process.h"
@@ -152,7 +152,7 @@ void DeskTest::setUpPreferences() {
     static QTemporaryDir folder;
     QVERIFY(folder.isValid());
     useTemporaryPreferences(folder);
-    Langue::appliquer(QStringLiteral("en"));
+    Language::apply(QStringLiteral("en"));
 }
 
 void DeskTest::setUpShop() {

@@ -1,7 +1,7 @@
 // Automatic printing end to end: the desk polls the demo shop and prints on the virtual printer.
 
 #include "desk_fixture.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
@@ -206,11 +206,11 @@ void AutoPrintingTest::failedTicketStopsTheRunAndIsTriedFirstNextTime() {
     const QString reference = m_shop->order(2).ticket().orderReference();
     QVERIFY(m_desk->printError());
     // The printer's message ends a sentence inside this one: its full stop is not doubled.
-    QString cause = Langue::textes().tcpInjoignable(QStringLiteral("127.0.0.1"), m_printer->port(),
+    QString cause = Language::texts().tcpInjoignable(QStringLiteral("127.0.0.1"), m_printer->port(),
                                                     QStringLiteral("Connection refused"));
     QVERIFY(cause.endsWith(u'.'));
     cause.chop(1);
-    QCOMPARE(*m_desk->printError(), Langue::textes().impressionCommandeEchouee(reference, cause));
+    QCOMPARE(*m_desk->printError(), Language::texts().impressionCommandeEchouee(reference, cause));
     QVERIFY(shownOrder(*m_desk, 1)->printed());
     QVERIFY(!shownOrder(*m_desk, 2)->printed());
     QVERIFY(!shownOrder(*m_desk, 3)->printed());
@@ -253,7 +253,7 @@ void AutoPrintingTest::printerWarningIsShownAndTheOrderCountsPrinted() {
     QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"11"});
     if (warns) {
         const QString reference = m_shop->order(11).ticket().orderReference();
-        QCOMPARE(m_desk->printError(), std::optional<QString>(Langue::textes().ticketEnvoyeVerifiez(
+        QCOMPARE(m_desk->printError(), std::optional<QString>(Language::texts().ticketEnvoyeVerifiez(
                                            reference, status.description())));
     } else {
         QCOMPARE(m_desk->printError(), std::nullopt);

@@ -5,7 +5,7 @@
 // covered in tests/api; here the whole desk is watched.
 
 #include "desk_fixture.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"

@@ -2,7 +2,7 @@
 // the demo shop never gives against a small fixed-reply module.
 
 #include "desk_fixture.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"

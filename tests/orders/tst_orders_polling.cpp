@@ -2,7 +2,7 @@
 // refresh failures, the order states and the change of day.
 
 #include "desk_fixture.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
 

@@ -1,5 +1,5 @@
 #include "models/printer_config_store.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <optional>
 #include <QCoreApplication>
@@ -75,7 +75,7 @@ private slots:
 
 void PrinterConfigStoreTest::initTestCase() {
     QVERIFY(m_dir.isValid());
-    m_initialLanguage = Langue::textes().localeName;
+    m_initialLanguage = Language::texts().localeName;
 }
 
 void PrinterConfigStoreTest::init() {
@@ -85,7 +85,7 @@ void PrinterConfigStoreTest::init() {
 }
 
 void PrinterConfigStoreTest::cleanup() {
-    Langue::appliquer(m_initialLanguage);
+    Language::apply(m_initialLanguage);
 }
 
 void PrinterConfigStoreTest::readFallsBackToOlderKeysThenAbsent_data() {
@@ -199,7 +199,7 @@ void PrinterConfigStoreTest::saveReportsUnwritableStore() {
     blocker.close();
     QSettings preferences(m_dir.filePath(u"not-a-folder/preferences.conf"_s), QSettings::IniFormat);
 
-    Langue::appliquer(u"fr"_s);
+    Language::apply(u"fr"_s);
     try {
         PrinterConfigStore::save(preferences, kNetwork);
         QFAIL("save reported no error");

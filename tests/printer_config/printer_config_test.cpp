@@ -1,5 +1,5 @@
 #include "models/printer_config.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <optional>
 #include <QJsonDocument>
@@ -40,8 +40,8 @@ class PrinterConfigTest : public QObject {
     QString m_initialLanguage;
 
 private slots:
-    void initTestCase() { m_initialLanguage = Langue::textes().localeName; }
-    void cleanup() { Langue::appliquer(m_initialLanguage); }
+    void initTestCase() { m_initialLanguage = Language::texts().localeName; }
+    void cleanup() { Language::apply(m_initialLanguage); }
 
     void fromJsonReadsFieldsWithFallbacks_data();
     void fromJsonReadsFieldsWithFallbacks();
@@ -232,7 +232,7 @@ void PrinterConfigTest::summaryInCurrentLanguage() {
     QFETCH(QString, language);
     QFETCH(PrinterConfig, config);
     QFETCH(QString, expected);
-    Langue::appliquer(language);
+    Language::apply(language);
     QCOMPARE(config.summary(), expected);
 }
 
@@ -253,7 +253,7 @@ void PrinterConfigTest::labelsInCurrentLanguage_data() {
 void PrinterConfigTest::labelsInCurrentLanguage() {
     QFETCH(QString, language);
     QFETCH(QStringList, expected);
-    Langue::appliquer(language);
+    Language::apply(language);
     const QStringList labels{label(PrinterConnection::bluetooth), label(PrinterConnection::network),
                              label(PrinterConnection::windows), label(PrinterLanguage::starGraphic),
                              label(PrinterLanguage::escPos)};

@@ -1,4 +1,4 @@
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/printing/printer_status.h"
 
 #include <QString>
@@ -62,7 +62,7 @@ void TestPrinterStatus::descriptionNamesProblemsBeforePaper() {
     QFETCH(bool, paperNearEnd);
     QFETCH(QString, expected);
 
-    Langue::appliquer(language);
+    Language::apply(language);
     const PrinterStatus status{offline, coverOpen, paperOut, paperNearEnd};
 
     QCOMPARE(status.description(), expected);

@@ -1,4 +1,4 @@
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/platform_exception.h"
 #include "services/printing/bluetooth_spp_service.h"
 #include "services/printing/transports/bluetooth_transport.h"
@@ -68,7 +68,7 @@ class BluetoothTransportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { Langue::appliquer(QStringLiteral("fr")); }
+    void cleanup() { Language::apply(QStringLiteral("fr")); }
 
     void desktopRefusesBeforeAnyChannelCall_data() {
         QTest::addColumn<QString>("language");
@@ -82,7 +82,7 @@ private slots:
     void desktopRefusesBeforeAnyChannelCall() {
         QFETCH(QString, language);
         QFETCH(QString, message);
-        Langue::appliquer(language);
+        Language::apply(language);
         FakeNativeService native;
         const BluetoothSppService service;
         BluetoothTransport transport(QStringLiteral("00:11:22:33:44:55"));

@@ -1,7 +1,7 @@
 #include "full_backlog_listener.h"
 #include "models/brevalo_order.h"
 #include "observed_transport.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/order_ticket_builder.h"
 #include "services/printing/printer_service.h"
 #include "services/printing/transports/bluetooth_transport.h"
@@ -129,7 +129,7 @@ class PrinterServiceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { Langue::appliquer(QStringLiteral("fr")); }
+    void init() { Language::apply(QStringLiteral("fr")); }
 
     void orderTicketComesOutDotForDot_data() {
         QTest::addColumn<int>("paperMm");
@@ -152,7 +152,7 @@ private slots:
         QFETCH(int, paperMm);
         QFETCH(PrinterLanguage, language);
         QFETCH(QString, langue);
-        Langue::appliquer(langue);
+        Language::apply(langue);
         const QList<TicketLine> lines =
             OrderTicketBuilder::build(fullOrder(), QStringLiteral("Pâtisserie Éloïse"));
         QVERIFY(mentions(lines, QStringLiteral("Crème brûlée")) && mentions(lines, QStringLiteral("€")));
@@ -176,7 +176,7 @@ private slots:
     }
 
     void testPageComesOutAsRendered() {
-        Langue::appliquer(QStringLiteral("es"));
+        Language::apply(QStringLiteral("es"));
         const auto printer = startPrinter();
         const PrinterConfig config = networkPrinter(printer->port(), PrinterLanguage::starGraphic, 58);
         const QDateTime before = QDateTime::currentDateTime();
@@ -296,7 +296,7 @@ private slots:
     void refusedConnectionFailsWithUnreachableMessage() {
         QFETCH(QString, langue);
         QFETCH(QString, message);
-        Langue::appliquer(langue);
+        Language::apply(langue);
         const auto printer = startPrinter({QStringLiteral("--fault"), QStringLiteral("refuse")});
         Observation observation;
 
@@ -321,7 +321,7 @@ private slots:
     void connectionThatNeverCompletesFailsWithTimeoutMessage() {
         QFETCH(QString, langue);
         QFETCH(QString, message);
-        Langue::appliquer(langue);
+        Language::apply(langue);
         FullBacklogListener listener;
         QVERIFY(listener.isFull());
         Observation observation;
@@ -370,7 +370,7 @@ private slots:
         const auto failed = outcomeOf(std::move(failing));
         const auto printed = outcomeOf(std::move(following));
 
-        QCOMPARE(failed.error, Langue::textes().tcpInjoignable(kLoopback, refusing->port(),
+        QCOMPARE(failed.error, Language::texts().tcpInjoignable(kLoopback, refusing->port(),
                                                                QStringLiteral("Connection refused")));
         QCOMPARE(printed.error, std::nullopt);
         QCOMPARE(*printed.value, std::optional<PrinterStatus>(PrinterStatus{}));
@@ -456,7 +456,7 @@ private slots:
         QFETCH(QString, langue);
         QFETCH(WindowsPrintMode, mode);
         QFETCH(QString, message);
-        Langue::appliquer(langue);
+        Language::apply(langue);
         const PrinterConfig config(PrinterConnection::windows, QStringLiteral("Caisse"),
                                    QStringLiteral("Caisse 1"), 9100, PrinterLanguage::escPos, 80, mode);
 
@@ -476,7 +476,7 @@ private slots:
     }
 
     void testPageLinesInSpanishFor58mmNetworkPrinter() {
-        Langue::appliquer(QStringLiteral("es"));
+        Language::apply(QStringLiteral("es"));
         const PrinterConfig config(PrinterConnection::network, QStringLiteral("Mostrador"),
                                    QStringLiteral("192.168.1.50"), 9100, PrinterLanguage::escPos, 58);
 
@@ -537,7 +537,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, value);
         QFETCH(QString, success);
-        Langue::appliquer(langue);
+        Language::apply(langue);
         const PrinterConfig config(connection, QStringLiteral("P"), QStringLiteral("A"), 9100,
                                    PrinterLanguage::starGraphic, 80, mode);
 

@@ -1,5 +1,5 @@
 #include "full_backlog_listener.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/printing/transports/bluetooth_transport.h"
 #include "services/printing/transports/tcp_transport.h"
 #include "support/task_outcome.h"
@@ -103,7 +103,7 @@ class TcpTransportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Langue::appliquer(QStringLiteral("fr")); }
+    void initTestCase() { Language::apply(QStringLiteral("fr")); }
 
     void deliveryTimeoutFollowsTheJobSize_data() {
         QTest::addColumn<bool>("tcp");
@@ -238,7 +238,7 @@ private slots:
 
         const auto opening = outcomeOf(transport.open());
 
-        QCOMPARE(opening.error, Langue::textes().tcpInjoignable(QStringLiteral("127.0.0.1"), port,
+        QCOMPARE(opening.error, Language::texts().tcpInjoignable(QStringLiteral("127.0.0.1"), port,
                                                                 QStringLiteral("Connection refused")));
         QVERIFY(!transport.isOpen());
         QVERIFY(outcomeOf(transport.close()).done);
@@ -253,7 +253,7 @@ private slots:
         const auto opening = outcomeOf(transport.open());
 
         QCOMPARE(opening.error,
-                 Langue::textes().tcpDelaiDepasse(QStringLiteral("127.0.0.1"), listener.port()));
+                 Language::texts().tcpDelaiDepasse(QStringLiteral("127.0.0.1"), listener.port()));
         QVERIFY(!transport.isOpen());
         QVERIFY(outcomeOf(transport.close()).done);
     }

@@ -2,7 +2,7 @@
 #include "components/screen_stack.h"
 #include "screens/splash_screen.h"
 #include "services/background_service.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,7 +36,7 @@ class TestAppShell : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { Langue::appliquer(QStringLiteral("en")); }
+    void cleanup() { Language::apply(QStringLiteral("en")); }
 
     void splashHandsOverToTheNextScreenForGood();
     void splashNoLongerShownOpensNothing();
@@ -96,7 +96,7 @@ void TestAppShell::taglineAppearsAfterTheFirstFrame() {
 }
 
 void TestAppShell::appStartsOnTheSplashInTheCurrentLanguage() {
-    Langue::appliquer(QStringLiteral("fr"));
+    Language::apply(QStringLiteral("fr"));
     NextScreen next;
     BrevaloApp app(next.builder());
     ScreenStack& window = app.window();
@@ -118,12 +118,12 @@ void TestAppShell::languageChangeRetranslatesEveryWindowAtOnce() {
     SplashScreen other({}, 1h);
     auto* otherTagline = other.findChild<QLabel*>(QStringLiteral("splashTagline"));
 
-    Langue::appliquer(QStringLiteral("es"));
+    Language::apply(QStringLiteral("es"));
     QCOMPARE(tagline->text(), QStringLiteral("Impresión automática de pedidos"));
     QCOMPARE(otherTagline->text(), QStringLiteral("Impresión automática de pedidos"));
     QCOMPARE(QLocale().language(), QLocale::Spanish);
 
-    Langue::appliquer(QStringLiteral("en"));
+    Language::apply(QStringLiteral("en"));
     QCOMPARE(tagline->text(), QStringLiteral("Automatic order printing"));
     // The same splash, not a new one.
     QCOMPARE(app.window().findChild<QLabel*>(QStringLiteral("splashTagline")), tagline);

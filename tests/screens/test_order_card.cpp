@@ -6,8 +6,8 @@
 #include "order_samples.h"
 #include "screens/order_card.h"
 #include "screens/order_card_parts.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -77,7 +77,7 @@ class TestOrderCard : public QObject {
 
 private slots:
     void initTestCase() { theme::apply(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
-    void cleanup() { Langue::appliquer(QStringLiteral("en")); }
+    void cleanup() { Language::apply(QStringLiteral("en")); }
 
     void headerFollowsTheOrder_data();
     void headerFollowsTheOrder();
@@ -328,7 +328,7 @@ void TestOrderCard::bodyShowsProductsTotalAndPayment() {
 }
 
 void TestOrderCard::bodyShowsDashesForMissingTotalAndPayment() {
-    Langue::appliquer(QStringLiteral("fr"));
+    Language::apply(QStringLiteral("fr"));
     OrderCard card({});
     card.setOrder(
         order({{QStringLiteral("ticket"), QJsonObject{{QStringLiteral("total"), QString()},
@@ -539,7 +539,7 @@ void TestOrderCard::languageChangeRetranslatesCardInPlace() {
     card.setExpanded(true);
     auto* print = part<CompactButton>(card, "printButton");
 
-    Langue::appliquer(QStringLiteral("fr"));
+    Language::apply(QStringLiteral("fr"));
     // At once: nothing waits for the event loop.
     QCOMPARE(print->text(), QStringLiteral("Imprimer"));
     QCOMPARE(part<CompactButton>(card, "readyButton")->text(), QStringLiteral("Prête"));
@@ -552,7 +552,7 @@ void TestOrderCard::languageChangeRetranslatesCardInPlace() {
     QCOMPARE(card.findChildren<QLabel*>(QStringLiteral("productsHeaderCell")).at(2)->text(),
              QStringLiteral("PRIX UNIT."));
 
-    Langue::appliquer(QStringLiteral("es"));
+    Language::apply(QStringLiteral("es"));
     QCOMPARE(print->text(), QStringLiteral("Imprimir"));
     QCOMPARE(part<CompactButton>(card, "callButton")->toolTip(), QStringLiteral("Llamar al cliente"));
     QCOMPARE(label(card, "cardTotal")->text(), QStringLiteral("Total: 27,40 €"));
@@ -582,7 +582,7 @@ void TestOrderCard::parseHex_data() {
 
 void TestOrderCard::parseHex() {
     QFETCH(QString, text);
-    const QColor colour = _parseHex(text);
+    const QColor colour = brevalo::parseHex(text);
     QTEST(colour, "colour");
     QCOMPARE(colour.alpha(), 255);
 }

@@ -7,7 +7,7 @@
 // QTEST_FUNCTION_TIMEOUT past its 5 minutes), BREVALO_SOAK_SEED the seed of the run's draws.
 
 #include "orders/desk_fixture.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/order_ticket_builder.h"
 #include "services/printing/transports/printer_transport.h"
 #include "services/ticket_renderer.h"
@@ -231,7 +231,7 @@ private:
 void DeskSoakTest::initTestCase() {
     QVERIFY(m_preferences.isValid());
     useTemporaryPreferences(m_preferences);
-    Langue::appliquer(QStringLiteral("en"));
+    Language::apply(QStringLiteral("en"));
 }
 
 Memory DeskSoakTest::memory() const {

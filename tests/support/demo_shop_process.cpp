@@ -25,12 +25,12 @@ const QByteArray kListening = QByteArrayLiteral("listening on ");
 } // namespace
 
 DemoShopProcess::DemoShopProcess(QStringList extraArguments, QString key)
-    : _extraArguments(std::move(extraArguments))
-    , _key(std::move(key)) {
+    : m_extraArguments(std::move(extraArguments))
+    , m_key(std::move(key)) {
     // The tool's complaints belong in the test's output.
-    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Tests talk to loopback only: no proxy from the environment.
-    _network.setProxy(QNetworkProxy::NoProxy);
+    m_network.setProxy(QNetworkProxy::NoProxy);
 }
 
 DemoShopProcess::~DemoShopProcess() {
@@ -42,45 +42,45 @@ QString DemoShopProcess::program() {
 }
 
 bool DemoShopProcess::stop() {
-    if (_process.state() == QProcess::NotRunning)
+    if (m_process.state() == QProcess::NotRunning)
         return false;
-    _process.terminate();
-    if (!_process.waitForFinished(int(std::chrono::milliseconds(kStopTimeout).count()))) {
+    m_process.terminate();
+    if (!m_process.waitForFinished(int(std::chrono::milliseconds(kStopTimeout).count()))) {
         qWarning("demo shop ignored SIGTERM; killing it");
-        _process.kill();
-        _process.waitForFinished();
+        m_process.kill();
+        m_process.waitForFinished();
         return false;
     }
-    return _process.exitStatus() == QProcess::NormalExit && _process.exitCode() == 0;
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
 bool DemoShopProcess::start() {
-    _process.start(program(),
-                   QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--key"), _key} +
-                       _extraArguments);
-    if (!_process.waitForStarted()) {
-        qWarning("demo shop did not start: %s", qPrintable(_process.errorString()));
+    m_process.start(program(),
+                   QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--key"), m_key} +
+                       m_extraArguments);
+    if (!m_process.waitForStarted()) {
+        qWarning("demo shop did not start: %s", qPrintable(m_process.errorString()));
         return false;
     }
     const QDeadlineTimer deadline(kStartTimeout);
-    while (!_process.canReadLine()) {
+    while (!m_process.canReadLine()) {
         // waitForReadyRead also gives up when the process ends, on a bad argument for instance.
-        if (deadline.hasExpired() || !_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            qWarning("demo shop did not report listening (exit code %d)", _process.exitCode());
+        if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+            qWarning("demo shop did not report listening (exit code %d)", m_process.exitCode());
             return false;
         }
     }
-    const QByteArray line = _process.readLine().trimmed();
+    const QByteArray line = m_process.readLine().trimmed();
     if (!line.startsWith(kListening)) {
         qWarning("demo shop said %s instead of listening", line.constData());
         return false;
     }
-    _shopUrl = QString::fromUtf8(line.sliced(kListening.size()));
+    m_shopUrl = QString::fromUtf8(line.sliced(kListening.size()));
     return true;
 }
 
 QJsonValue DemoShopProcess::control(const QByteArray& method, const QString& path, const QJsonValue& body) {
-    QUrl url(_shopUrl);
+    QUrl url(m_shopUrl);
     url.setPath(path.startsWith(u'/') ? path : u'/' + path);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -91,7 +91,7 @@ QJsonValue DemoShopProcess::control(const QByteArray& method, const QString& pat
     else if (body.isArray())
         payload = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
 
-    QNetworkReply* reply = _network.sendCustomRequest(request, method, payload);
+    QNetworkReply* reply = m_network.sendCustomRequest(request, method, payload);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

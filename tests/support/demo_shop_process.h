@@ -34,11 +34,11 @@ public:
     bool stop();
 
     // "http://127.0.0.1:PORT/", once started.
-    QString shopUrl() const { return _shopUrl; }
-    QString key() const { return _key; }
+    QString shopUrl() const { return m_shopUrl; }
+    QString key() const { return m_key; }
     // The tool's process id while it runs, else 0 (to watch its memory over a long run).
-    qint64 processId() const { return _process.processId(); }
-    bool running() const { return _process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
 
     // One request to the control interface (path such as "/_demo/orders"); blocks in a local event
     // loop. Returns the JSON reply, or an undefined value (with a warning) when the request failed.
@@ -60,11 +60,11 @@ public:
     BrevaloOrder order(qint64 id);
 
 private:
-    QStringList _extraArguments;
-    QString _key;
-    QString _shopUrl;
-    QProcess _process;
-    QNetworkAccessManager _network;
+    QStringList m_extraArguments;
+    QString m_key;
+    QString m_shopUrl;
+    QProcess m_process;
+    QNetworkAccessManager m_network;
 };
 
 } // namespace brevalo

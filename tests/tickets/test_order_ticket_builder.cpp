@@ -1,5 +1,5 @@
 #include "models/brevalo_order.h"
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/order_ticket_builder.h"
 
 #include <QJsonArray>
@@ -7,7 +7,7 @@
 #include <QTest>
 
 using brevalo::BrevaloOrder;
-using brevalo::Langue;
+using brevalo::Language;
 using brevalo::OrderTicketBuilder;
 using brevalo::TicketAlign;
 using brevalo::TicketLine;
@@ -94,7 +94,7 @@ class TestOrderTicketBuilder : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { Langue::appliquer(QStringLiteral("en")); }
+    void cleanup() { Language::apply(QStringLiteral("en")); }
 
     void optionalBlocksAppearOnlyWithTheirData_data() {
         QTest::addColumn<QJsonObject>("orderChanges");
@@ -191,7 +191,7 @@ private slots:
         QFETCH(QString, shopName);
         QFETCH(QStringList, expected);
 
-        Langue::appliquer(QStringLiteral("fr"));
+        Language::apply(QStringLiteral("fr"));
         QCOMPARE(describe(OrderTicketBuilder::build(orderWith(orderChanges, ticketChanges), shopName)),
                  expected);
     }
@@ -301,7 +301,7 @@ private slots:
                                 "---"};
         const QStringList end{"---", "{C} " + texts[thanks], "---", texts[orderId] + " = 1042"};
 
-        Langue::appliquer(language);
+        Language::apply(language);
         const QString shop = QStringLiteral("Boulangerie Léa");
         const QStringList dueBlock{texts[alreadyPaid] + " = 5,00 €",
                                    "{B x1.6} " + texts[balance] + " = 9,00 €"};

@@ -1,4 +1,4 @@
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/ticket_renderer.h"
 
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <QTest>
 #include <stdexcept>
 
-using brevalo::Langue;
+using brevalo::Language;
 using brevalo::RenderedTicket;
 using brevalo::TicketAlign;
 using brevalo::TicketLine;
@@ -83,7 +83,7 @@ class TestTicketRenderer : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { Langue::appliquer(QStringLiteral("en")); }
+    void cleanup() { Language::apply(QStringLiteral("en")); }
 
     void paperWidthChoosesDotsFontAndMargin_data() {
         QTest::addColumn<int>("paperMm");
@@ -335,7 +335,7 @@ private slots:
     }
 
     void imageThatCannotBeMadeFailsInTheCurrentLanguage() {
-        Langue::appliquer(QStringLiteral("es"));
+        Language::apply(QStringLiteral("es"));
         // Far too wide for any image: the platform refuses to allocate it.
         const TicketRenderer renderer(600'000'000, 24, kMonospace, 8);
         try {

@@ -112,21 +112,21 @@ void insertMissing(QJsonObject& object, const QString& key, const QJsonValue& va
 } // namespace
 
 DemoShop::DemoShop(QDate today)
-    : _today(today)
-    , _statuses(defaultStatuses()) {}
+    : m_today(today)
+    , m_statuses(defaultStatuses()) {}
 
 QString DemoShop::today() const {
-    const QJsonValue overridden = _infoOverrides.value(QLatin1String("server_date"));
+    const QJsonValue overridden = m_infoOverrides.value(QLatin1String("server_date"));
     if (overridden.isString())
         return overridden.toString();
-    return _today.toString(Qt::ISODate);
+    return m_today.toString(Qt::ISODate);
 }
 
 QJsonObject DemoShop::info() const {
     QJsonObject info = defaultInfo();
-    info.insert(QStringLiteral("server_date"), _today.toString(Qt::ISODate));
+    info.insert(QStringLiteral("server_date"), m_today.toString(Qt::ISODate));
     info.insert(QStringLiteral("server_time"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    for (auto field = _infoOverrides.begin(); field != _infoOverrides.end(); ++field) {
+    for (auto field = m_infoOverrides.begin(); field != m_infoOverrides.end(); ++field) {
         if (field.value().isNull())
             info.remove(field.key());
         else
@@ -137,13 +137,13 @@ QJsonObject DemoShop::info() const {
 
 QJsonObject DemoShop::overrideInfo(const QJsonObject& fields) {
     for (auto field = fields.begin(); field != fields.end(); ++field)
-        _infoOverrides.insert(field.key(), field.value());
+        m_infoOverrides.insert(field.key(), field.value());
     return info();
 }
 
 QJsonArray DemoShop::orders() const {
     QJsonArray all;
-    for (const QJsonValue& order : _orders)
+    for (const QJsonValue& order : m_orders)
         all.append(order);
     return all;
 }
@@ -153,15 +153,15 @@ QJsonArray DemoShop::addOrders(const QJsonArray& orders) {
     for (const QJsonValue& value : orders) {
         // Values that are not objects are kept as they are: they let a test put junk into a reply.
         if (!value.isObject()) {
-            _orders.append(value);
+            m_orders.append(value);
             stored.append(value);
             continue;
         }
         const QJsonObject given = value.toObject();
         const QJsonValue givenId = given.value(QLatin1String("id"));
-        const qsizetype existing = givenId.isDouble() ? _indexOfOrder(integerOf(givenId)) : -1;
+        const qsizetype existing = givenId.isDouble() ? indexOfOrder(integerOf(givenId)) : -1;
         if (existing >= 0) {
-            QJsonObject order = _orders[existing].toObject();
+            QJsonObject order = m_orders[existing].toObject();
             for (auto field = given.begin(); field != given.end(); ++field) {
                 if (field.key() == QLatin1String("ticket") && field.value().isObject() &&
                     order.value(QLatin1String("ticket")).isObject()) {
@@ -178,23 +178,23 @@ QJsonArray DemoShop::addOrders(const QJsonArray& orders) {
                 !given.contains(QLatin1String("state_color"))) {
                 order.remove(QStringLiteral("state_name"));
                 order.remove(QStringLiteral("state_color"));
-                order = _withStateOf(order);
+                order = withStateOf(order);
             }
-            _orders[existing] = order;
+            m_orders[existing] = order;
             stored.append(order);
             continue;
         }
-        const QJsonObject order = _completed(given);
-        _lastId = std::max(_lastId, integerOf(order.value(QLatin1String("id"))));
-        _orders.append(order);
+        const QJsonObject order = completed(given);
+        m_lastId = std::max(m_lastId, integerOf(order.value(QLatin1String("id"))));
+        m_orders.append(order);
         stored.append(order);
     }
     return stored;
 }
 
-QJsonObject DemoShop::_completed(QJsonObject order) const {
+QJsonObject DemoShop::completed(QJsonObject order) const {
     if (!order.contains(QLatin1String("id")))
-        order.insert(QStringLiteral("id"), _lastId + 1);
+        order.insert(QStringLiteral("id"), m_lastId + 1);
     const qint64 id = integerOf(order.value(QLatin1String("id")));
     const DemoCustomer& customer = kCustomers[std::size_t(std::max<qint64>(id - 1, 0)) % kCustomers.size()];
 
@@ -222,7 +222,7 @@ QJsonObject DemoShop::_completed(QJsonObject order) const {
         order.insert(QStringLiteral("ticket"), ticket);
     }
 
-    order = _withStateOf(order);
+    order = withStateOf(order);
     insertMissing(order, QStringLiteral("customer_phone"), QString::fromUtf16(customer.phone));
     const QString firstName = ticket.value(QLatin1String("customer_name")).toString().section(u' ', 0, 0);
     insertMissing(order, QStringLiteral("ready_sms"),
@@ -242,9 +242,9 @@ QJsonObject DemoShop::_completed(QJsonObject order) const {
     return order;
 }
 
-QJsonObject DemoShop::_withStateOf(QJsonObject order) const {
+QJsonObject DemoShop::withStateOf(QJsonObject order) const {
     insertMissing(order, QStringLiteral("state_id"), 2);
-    const QJsonObject state = _statusWithId(integerOf(order.value(QLatin1String("state_id"))));
+    const QJsonObject state = statusWithId(integerOf(order.value(QLatin1String("state_id"))));
     if (!state.isEmpty()) {
         insertMissing(order, QStringLiteral("state_name"), state.value(QLatin1String("name")));
         insertMissing(order, QStringLiteral("state_color"), state.value(QLatin1String("color")));
@@ -252,19 +252,19 @@ QJsonObject DemoShop::_withStateOf(QJsonObject order) const {
     return order;
 }
 
-QJsonObject DemoShop::_statusWithId(qint64 id) const {
-    for (const QJsonValue& state : _statuses) {
+QJsonObject DemoShop::statusWithId(qint64 id) const {
+    for (const QJsonValue& state : m_statuses) {
         if (state.isObject() && integerOf(state.toObject().value(QLatin1String("id_order_state"))) == id)
             return state.toObject();
     }
     return {};
 }
 
-qsizetype DemoShop::_indexOfOrder(qint64 id) const {
+qsizetype DemoShop::indexOfOrder(qint64 id) const {
     if (id <= 0)
         return -1;
-    for (qsizetype i = 0; i < _orders.size(); ++i) {
-        if (_orders[i].isObject() && integerOf(_orders[i].toObject().value(QLatin1String("id"))) == id)
+    for (qsizetype i = 0; i < m_orders.size(); ++i) {
+        if (m_orders[i].isObject() && integerOf(m_orders[i].toObject().value(QLatin1String("id"))) == id)
             return i;
     }
     return -1;
@@ -278,21 +278,21 @@ ModuleReply DemoShop::answer(const QString& action, const QMap<QString, QString>
     if (action == QLatin1String("info"))
         return {200, info()};
     if (action == QLatin1String("orders"))
-        return _ordersOfDay(parameters);
+        return ordersOfDay(parameters);
     if (action == QLatin1String("get_statuses"))
-        return {200, _statuses};
+        return {200, m_statuses};
     if (action == QLatin1String("mark_printed"))
-        return _markPrinted(parameters);
+        return markPrinted(parameters);
     if (action == QLatin1String("change_status"))
-        return _changeStatus(parameters);
+        return changeStatus(parameters);
     if (action == QLatin1String("send_ready"))
-        return _sendReady(parameters);
+        return sendReady(parameters);
     if (action == QLatin1String("set_closed_today"))
-        return _setClosedToday(parameters);
+        return setClosedToday(parameters);
     return {400, success(false, QStringLiteral("Action inconnue : %1").arg(action))};
 }
 
-ModuleReply DemoShop::_ordersOfDay(const QMap<QString, QString>& parameters) const {
+ModuleReply DemoShop::ordersOfDay(const QMap<QString, QString>& parameters) const {
     QString day = parameters.value(QStringLiteral("date"));
     if (day.isEmpty())
         day = today();
@@ -300,7 +300,7 @@ ModuleReply DemoShop::_ordersOfDay(const QMap<QString, QString>& parameters) con
         return refusal(QStringLiteral("Date invalide : %1").arg(day));
 
     QJsonArray ofTheDay;
-    for (const QJsonValue& order : _orders) {
+    for (const QJsonValue& order : m_orders) {
         if (!order.isObject() ||
             order.toObject().value(QLatin1String("order_date")).toString().left(10) == day)
             ofTheDay.append(order);
@@ -308,26 +308,26 @@ ModuleReply DemoShop::_ordersOfDay(const QMap<QString, QString>& parameters) con
     return {200, ofTheDay};
 }
 
-ModuleReply DemoShop::_markPrinted(const QMap<QString, QString>& parameters) {
+ModuleReply DemoShop::markPrinted(const QMap<QString, QString>& parameters) {
     const std::optional<qint64> id = integerParameter(parameters, QStringLiteral("id"));
-    const qsizetype index = id ? _indexOfOrder(*id) : -1;
+    const qsizetype index = id ? indexOfOrder(*id) : -1;
     if (index < 0)
         return refusal(QStringLiteral("Commande introuvable"));
-    QJsonObject order = _orders[index].toObject();
+    QJsonObject order = m_orders[index].toObject();
     order.insert(QStringLiteral("printed"), 1);
-    _orders[index] = order;
+    m_orders[index] = order;
     return {200, success(true)};
 }
 
-ModuleReply DemoShop::_changeStatus(const QMap<QString, QString>& parameters) {
+ModuleReply DemoShop::changeStatus(const QMap<QString, QString>& parameters) {
     const std::optional<qint64> idOrder = integerParameter(parameters, QStringLiteral("id_order"));
     const std::optional<qint64> idStatus = integerParameter(parameters, QStringLiteral("id_status"));
-    const QJsonObject state = idStatus ? _statusWithId(*idStatus) : QJsonObject();
+    const QJsonObject state = idStatus ? statusWithId(*idStatus) : QJsonObject();
     if (state.isEmpty())
         return refusal(QStringLiteral("État de commande inconnu"));
 
     bool found = false;
-    for (QJsonValue& value : _orders) {
+    for (QJsonValue& value : m_orders) {
         QJsonObject order = value.toObject();
         if (!value.isObject() || !idOrder || *idOrder <= 0 ||
             integerOf(order.value(QLatin1String("id_order"))) != *idOrder)
@@ -343,12 +343,12 @@ ModuleReply DemoShop::_changeStatus(const QMap<QString, QString>& parameters) {
     return {200, success(true)};
 }
 
-ModuleReply DemoShop::_sendReady(const QMap<QString, QString>& parameters) {
+ModuleReply DemoShop::sendReady(const QMap<QString, QString>& parameters) {
     const std::optional<qint64> id = integerParameter(parameters, QStringLiteral("id"));
-    const qsizetype index = id ? _indexOfOrder(*id) : -1;
+    const qsizetype index = id ? indexOfOrder(*id) : -1;
     if (index < 0)
         return refusal(QStringLiteral("Commande introuvable"));
-    QJsonObject order = _orders[index].toObject();
+    QJsonObject order = m_orders[index].toObject();
     const QString email =
         order.value(QLatin1String("ticket")).toObject().value(QLatin1String("customer_email")).toString();
     if (email.isEmpty())
@@ -358,7 +358,7 @@ ModuleReply DemoShop::_sendReady(const QMap<QString, QString>& parameters) {
     const QString sentDisplay = displayDateTime(sent);
     order.insert(QStringLiteral("ready_sent"), sent);
     order.insert(QStringLiteral("ready_sent_display"), sentDisplay);
-    _orders[index] = order;
+    m_orders[index] = order;
 
     const QJsonValue lang = order.value(QLatin1String("lang"));
     QJsonObject reply = success(true);
@@ -369,12 +369,12 @@ ModuleReply DemoShop::_sendReady(const QMap<QString, QString>& parameters) {
     return {200, reply};
 }
 
-ModuleReply DemoShop::_setClosedToday(const QMap<QString, QString>& parameters) {
+ModuleReply DemoShop::setClosedToday(const QMap<QString, QString>& parameters) {
     const QString closed = parameters.value(QStringLiteral("closed"));
     if (closed != QLatin1String("1") && closed != QLatin1String("0"))
         return refusal(QStringLiteral("Valeur de « closed » invalide"));
     const bool closedToday = closed == QLatin1String("1");
-    _infoOverrides.insert(QStringLiteral("closed_today"), closedToday);
+    m_infoOverrides.insert(QStringLiteral("closed_today"), closedToday);
     QJsonObject reply = success(true);
     reply.insert(QStringLiteral("closed_today"), closedToday);
     return {200, reply};

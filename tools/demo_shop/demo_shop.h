@@ -37,7 +37,7 @@ public:
     // Overrides information fields; null removes a field from the "info" reply.
     QJsonObject overrideInfo(const QJsonObject& fields);
 
-    void setStatuses(const QJsonArray& statuses) { _statuses = statuses; }
+    void setStatuses(const QJsonArray& statuses) { m_statuses = statuses; }
 
     QJsonObject info() const;
     QJsonArray orders() const;
@@ -46,22 +46,22 @@ public:
     QString today() const;
 
 private:
-    QJsonObject _completed(QJsonObject order) const;
-    QJsonObject _withStateOf(QJsonObject order) const;
-    QJsonObject _statusWithId(qint64 id) const;
-    qsizetype _indexOfOrder(qint64 id) const;
+    QJsonObject completed(QJsonObject order) const;
+    QJsonObject withStateOf(QJsonObject order) const;
+    QJsonObject statusWithId(qint64 id) const;
+    qsizetype indexOfOrder(qint64 id) const;
 
-    ModuleReply _ordersOfDay(const QMap<QString, QString>& parameters) const;
-    ModuleReply _markPrinted(const QMap<QString, QString>& parameters);
-    ModuleReply _changeStatus(const QMap<QString, QString>& parameters);
-    ModuleReply _sendReady(const QMap<QString, QString>& parameters);
-    ModuleReply _setClosedToday(const QMap<QString, QString>& parameters);
+    ModuleReply ordersOfDay(const QMap<QString, QString>& parameters) const;
+    ModuleReply markPrinted(const QMap<QString, QString>& parameters);
+    ModuleReply changeStatus(const QMap<QString, QString>& parameters);
+    ModuleReply sendReady(const QMap<QString, QString>& parameters);
+    ModuleReply setClosedToday(const QMap<QString, QString>& parameters);
 
-    QDate _today;
-    QJsonObject _infoOverrides;
-    QJsonArray _statuses;
-    QList<QJsonValue> _orders;
-    qint64 _lastId = 0;
+    QDate m_today;
+    QJsonObject m_infoOverrides;
+    QJsonArray m_statuses;
+    QList<QJsonValue> m_orders;
+    qint64 m_lastId = 0;
 };
 
 } // namespace brevalo

@@ -34,7 +34,7 @@ public:
     quint16 start(const QHostAddress& address, quint16 port);
 
     // Sets the chaos mode as POST /_demo/chaos does; an error text when the setting is unusable.
-    std::optional<QString> setChaos(const QJsonObject& setting) { return _faults.setChaos(setting); }
+    std::optional<QString> setChaos(const QJsonObject& setting) { return m_faults.setChaos(setting); }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -52,23 +52,23 @@ private:
     // A reply held back by a "delay" fault, with the connection it has to go out on.
     struct HeldReply;
 
-    HttpReply _answerModule(const QMap<QString, QString>& parameters, std::chrono::milliseconds& delay);
-    HttpReply _answerControl(const QHttpServerRequest& request);
-    void _hold(QHttpServerResponder&& responder, HttpReply reply, std::chrono::milliseconds delay);
-    void _releaseHeld(quint64 ticket);
+    HttpReply answerModule(const QMap<QString, QString>& parameters, std::chrono::milliseconds& delay);
+    HttpReply answerControl(const QHttpServerRequest& request);
+    void hold(QHttpServerResponder&& responder, HttpReply reply, std::chrono::milliseconds delay);
+    void releaseHeld(quint64 ticket);
 
-    static bool _isModulePath(const QString& path);
-    static HttpReply _json(const QJsonValue& body, int status = 200);
-    static HttpReply _html(const QString& title, const QString& text, int status);
-    static void _send(QHttpServerResponder& responder, const HttpReply& reply);
+    static bool isModulePath(const QString& path);
+    static HttpReply jsonReply(const QJsonValue& body, int status = 200);
+    static HttpReply htmlReply(const QString& title, const QString& text, int status);
+    static void send(QHttpServerResponder& responder, const HttpReply& reply);
 
-    QPointer<RawTargetServer> _tcp;
-    DemoShop& _shop;
-    const QString _key;
-    FaultTable _faults;
-    QJsonArray _requests;
-    std::map<quint64, std::unique_ptr<HeldReply>> _held;
-    quint64 _nextTicket = 0;
+    QPointer<RawTargetServer> m_tcp;
+    DemoShop& m_shop;
+    const QString m_key;
+    FaultTable m_faults;
+    QJsonArray m_requests;
+    std::map<quint64, std::unique_ptr<HeldReply>> m_held;
+    quint64 m_nextTicket = 0;
 };
 
 } // namespace brevalo

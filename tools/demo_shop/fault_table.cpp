@@ -59,7 +59,7 @@ std::optional<QString> FaultTable::set(const QJsonObject& setting) {
         return QStringLiteral("\"action\" must be an action name or \"*\"");
     const QString modeName = setting.value(QLatin1String("mode")).toString();
     if (modeName == QLatin1String("none")) {
-        _entries.remove(action);
+        m_entries.remove(action);
         return std::nullopt;
     }
     const std::optional<Fault::Mode> mode = modeNamed(modeName);
@@ -79,7 +79,7 @@ std::optional<QString> FaultTable::set(const QJsonObject& setting) {
             return QStringLiteral("\"times\" must be a positive number");
         entry.remaining = int(times.toDouble());
     }
-    _entries.insert(action, entry);
+    m_entries.insert(action, entry);
     return std::nullopt;
 }
 
@@ -88,7 +88,7 @@ std::optional<QString> FaultTable::setChaos(const QJsonObject& setting) {
     if (!share.isDouble() || share.toDouble() < 0 || share.toDouble() > 1)
         return QStringLiteral("\"share\" must be a number from 0 to 1");
     if (share.toDouble() == 0) {
-        _chaos.reset();
+        m_chaos.reset();
         return std::nullopt;
     }
 
@@ -118,62 +118,62 @@ std::optional<QString> FaultTable::setChaos(const QJsonObject& setting) {
     if (const std::optional<QString> refused = readDelay(setting, chaos.delay))
         return refused;
     chaos.random.seed(chaos.seed);
-    _chaos = std::move(chaos);
+    m_chaos = std::move(chaos);
     return std::nullopt;
 }
 
 QJsonObject FaultTable::chaosReport() const {
     QJsonObject played;
-    for (auto count = _chaosPlayed.cbegin(); count != _chaosPlayed.cend(); ++count)
+    for (auto count = m_chaosPlayed.cbegin(); count != m_chaosPlayed.cend(); ++count)
         played.insert(count.key(), count.value());
-    QJsonObject report{{QStringLiteral("share"), _chaos ? _chaos->share : 0.0},
+    QJsonObject report{{QStringLiteral("share"), m_chaos ? m_chaos->share : 0.0},
                        {QStringLiteral("played"), played}};
-    if (_chaos) {
+    if (m_chaos) {
         QJsonArray modes;
-        for (const Fault::Mode mode : _chaos->modes)
+        for (const Fault::Mode mode : m_chaos->modes)
             modes.append(nameOf(mode));
-        report.insert(QStringLiteral("seed"), qint64(_chaos->seed));
+        report.insert(QStringLiteral("seed"), qint64(m_chaos->seed));
         report.insert(QStringLiteral("modes"), modes);
-        report.insert(QStringLiteral("delay_ms"), qint64(_chaos->delay.count()));
+        report.insert(QStringLiteral("delay_ms"), qint64(m_chaos->delay.count()));
     }
     return report;
 }
 
 std::optional<Fault> FaultTable::take(const QString& action) {
-    auto found = _entries.find(action);
-    if (found == _entries.end())
-        found = _entries.find(QStringLiteral("*"));
-    if (found == _entries.end())
-        return _drawChaos(action);
+    auto found = m_entries.find(action);
+    if (found == m_entries.end())
+        found = m_entries.find(QStringLiteral("*"));
+    if (found == m_entries.end())
+        return drawChaos(action);
     const Fault fault = found->fault;
     if (found->remaining && --*found->remaining <= 0)
-        _entries.erase(found);
+        m_entries.erase(found);
     return fault;
 }
 
 void FaultTable::clear() {
-    _entries.clear();
-    _chaos.reset();
-    _chaosPlayed.clear();
+    m_entries.clear();
+    m_chaos.reset();
+    m_chaosPlayed.clear();
 }
 
-std::optional<Fault> FaultTable::_drawChaos(const QString& action) {
-    if (!_chaos)
+std::optional<Fault> FaultTable::drawChaos(const QString& action) {
+    if (!m_chaos)
         return std::nullopt;
     // Both draws are made for every request, whatever the first gives, so that a seed replays the
     // same faults on the same sequence of requests.
-    const double draw = std::uniform_real_distribution<double>(0.0, 1.0)(_chaos->random);
-    QList<Fault::Mode> eligible = _chaos->modes;
+    const double draw = std::uniform_real_distribution<double>(0.0, 1.0)(m_chaos->random);
+    QList<Fault::Mode> eligible = m_chaos->modes;
     if (!canRefuse(action))
         eligible.removeAll(Fault::Mode::Refuse);
     const auto pick = std::uniform_int_distribution<qsizetype>(
-        0, std::max<qsizetype>(0, eligible.size() - 1))(_chaos->random);
-    if (draw >= _chaos->share || eligible.isEmpty())
+        0, std::max<qsizetype>(0, eligible.size() - 1))(m_chaos->random);
+    if (draw >= m_chaos->share || eligible.isEmpty())
         return std::nullopt;
     Fault fault;
     fault.mode = eligible.at(pick);
-    fault.delay = _chaos->delay;
-    ++_chaosPlayed[nameOf(fault.mode)];
+    fault.delay = m_chaos->delay;
+    ++m_chaosPlayed[nameOf(fault.mode)];
     return fault;
 }
 

@@ -66,11 +66,11 @@ private:
         std::mt19937 random;
     };
 
-    std::optional<Fault> _drawChaos(const QString& action);
+    std::optional<Fault> drawChaos(const QString& action);
 
-    QHash<QString, Entry> _entries;
-    std::optional<Chaos> _chaos;
-    QMap<QString, int> _chaosPlayed;
+    QHash<QString, Entry> m_entries;
+    std::optional<Chaos> m_chaos;
+    QMap<QString, int> m_chaosPlayed;
 };
 
 } // namespace brevalo

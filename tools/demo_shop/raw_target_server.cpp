@@ -10,22 +10,22 @@ void RawTargetServer::incomingConnection(qintptr descriptor) {
         delete socket;
         return;
     }
-    _connections.insert(socket, Connection());
+    m_connections.insert(socket, Connection());
     // Connected before the HTTP server sees the socket, so this runs before it reads the bytes.
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _capture(socket); });
-    connect(socket, &QObject::destroyed, this, [this, socket] { _connections.remove(socket); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { capture(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
     addPendingConnection(socket);
 }
 
 std::optional<QByteArray> RawTargetServer::takeTarget(QTcpSocket* socket) {
-    const auto connection = _connections.find(socket);
-    if (connection == _connections.end() || connection->targets.isEmpty())
+    const auto connection = m_connections.find(socket);
+    if (connection == m_connections.end() || connection->targets.isEmpty())
         return std::nullopt;
     return connection->targets.takeFirst();
 }
 
-void RawTargetServer::_capture(QTcpSocket* socket) {
-    Connection& connection = _connections[socket];
+void RawTargetServer::capture(QTcpSocket* socket) {
+    Connection& connection = m_connections[socket];
     if (connection.lost)
         return;
     // The HTTP server reads everything on every readyRead, so what is unread now is what is new.

@@ -32,9 +32,9 @@ private:
         bool lost = false;
     };
 
-    void _capture(QTcpSocket* socket);
+    void capture(QTcpSocket* socket);
 
-    QHash<QTcpSocket*, Connection> _connections;
+    QHash<QTcpSocket*, Connection> m_connections;
 };
 
 } // namespace brevalo

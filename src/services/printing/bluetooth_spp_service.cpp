@@ -1,6 +1,6 @@
 #include "services/printing/bluetooth_spp_service.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/platform_exception.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ QCoro::Task<> BluetoothSppService::ensurePermissions() {
     // The native service asks for the Bluetooth permissions itself when it connects or lists devices.
     co_return;
 #else
-    throw std::runtime_error(Langue::textes().bluetoothAndroidUniquement().toStdString());
+    throw std::runtime_error(Language::texts().bluetoothAndroidUniquement().toStdString());
     co_return;
 #endif
 }

@@ -1,6 +1,6 @@
 #include "services/printing/printer_service.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/printing/bluetooth_spp_service.h"
 #include "services/printing/encoders.h"
 #include "services/printing/printing_log.h"
@@ -60,7 +60,7 @@ private:
     std::coroutine_handle<> m_next;
 };
 
-std::shared_ptr<JobDone> PrinterService::_last = JobDone::alreadyDone();
+std::shared_ptr<JobDone> PrinterService::m_last = JobDone::alreadyDone();
 
 namespace {
 
@@ -136,18 +136,18 @@ PrinterService::PrinterService(TransportFactory transportFactory,
 
 // Takes the job's place in the queue at once, starts the job when the one before it has ended,
 // however that one ended, and hands the job's own value or error back.
-template <typename T> QCoro::Task<T> PrinterService::_enqueue(std::function<QCoro::Task<T>()> job) {
-    const std::shared_ptr<JobDone> previous = std::exchange(_last, std::make_shared<JobDone>());
-    const auto done = qScopeGuard([mine = _last] { mine->complete(); });
+template <typename T> QCoro::Task<T> PrinterService::enqueue(std::function<QCoro::Task<T>()> job) {
+    const std::shared_ptr<JobDone> previous = std::exchange(m_last, std::make_shared<JobDone>());
+    const auto done = qScopeGuard([mine = m_last] { mine->complete(); });
     co_await previous->wait();
     co_return co_await job();
 }
 
 QCoro::Task<std::optional<PrinterStatus>> PrinterService::printLines(PrinterConfig config,
                                                                      QList<TicketLine> lines) const {
-    return _enqueue<std::optional<PrinterStatus>>(
+    return enqueue<std::optional<PrinterStatus>>(
         [dependencies = m_dependencies, config = std::move(config), lines = std::move(lines)] {
-            return _printJob(dependencies, config, lines);
+            return printJob(dependencies, config, lines);
         });
 }
 
@@ -162,15 +162,15 @@ QCoro::Task<std::optional<PrinterStatus>> PrinterService::printTestPage(PrinterC
 }
 
 QCoro::Task<std::optional<PrinterStatus>> PrinterService::checkConnection(PrinterConfig config) const {
-    return _enqueue<std::optional<PrinterStatus>>(
+    return enqueue<std::optional<PrinterStatus>>(
         [dependencies = m_dependencies, config = std::move(config)] {
-            return _checkJob(dependencies, config);
+            return checkJob(dependencies, config);
         });
 }
 
 // One print job: render, encode, open, write, read the status back, close.
 QCoro::Task<std::optional<PrinterStatus>>
-PrinterService::_printJob(Dependencies dependencies, PrinterConfig config, QList<TicketLine> lines) {
+PrinterService::printJob(Dependencies dependencies, PrinterConfig config, QList<TicketLine> lines) {
     const RenderedTicket ticket = TicketRenderer::forPaper(config.paperMm()).render(lines);
 
     if (printsThroughDriver(config)) {
@@ -214,7 +214,7 @@ PrinterService::_printJob(Dependencies dependencies, PrinterConfig config, QList
 }
 
 // Reaches the printer and asks its status, printing nothing.
-QCoro::Task<std::optional<PrinterStatus>> PrinterService::_checkJob(Dependencies dependencies,
+QCoro::Task<std::optional<PrinterStatus>> PrinterService::checkJob(Dependencies dependencies,
                                                                     PrinterConfig config) {
     if (printsThroughDriver(config)) {
         dependencies.driverPrinter->check(config.address());
@@ -252,27 +252,27 @@ QList<TicketLine> PrinterService::textLines(const QString& text) {
 }
 
 QList<TicketLine> PrinterService::testPageLines(const PrinterConfig& config, const QDateTime& now) {
-    const Traductions& textes = Langue::textes();
+    const TextCatalog& texts = Language::texts();
     const QString language =
-        printsThroughDriver(config) ? textes.testPiloteWindows() : label(config.language());
+        printsThroughDriver(config) ? texts.testPiloteWindows() : label(config.language());
     return {
         TicketLine::single(QStringLiteral("TEST"), TicketAlign::center, true, 2.0),
         TicketLine::single(config.name(), TicketAlign::center, true),
         TicketLine::ruleLine(),
         TicketLine::pair(QStringLiteral("Date"), now.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
         TicketLine::pair(QStringLiteral("Connexion"), label(config.connection())),
-        TicketLine::pair(textes.testLangage(), language),
+        TicketLine::pair(texts.testLangage(), language),
         TicketLine::pair(QStringLiteral("Papier"), QStringLiteral("%1 mm").arg(config.paperMm())),
         TicketLine::ruleLine(),
-        TicketLine::single(textes.testTexteNormal()),
-        TicketLine::single(textes.testTexteGras(), TicketAlign::left, true),
-        TicketLine::single(textes.testDoubleTaille(), TicketAlign::left, false, 2.0),
-        TicketLine::single(textes.testAccents()),
-        TicketLine::single(textes.testCentre(), TicketAlign::center),
-        TicketLine::single(textes.testAligneDroite(), TicketAlign::right),
+        TicketLine::single(texts.testTexteNormal()),
+        TicketLine::single(texts.testTexteGras(), TicketAlign::left, true),
+        TicketLine::single(texts.testDoubleTaille(), TicketAlign::left, false, 2.0),
+        TicketLine::single(texts.testAccents()),
+        TicketLine::single(texts.testCentre(), TicketAlign::center),
+        TicketLine::single(texts.testAligneDroite(), TicketAlign::right),
         TicketLine::ruleLine(),
-        TicketLine::single(textes.testTraitBordABord(), TicketAlign::center),
-        TicketLine::single(textes.testImpressionOk(), TicketAlign::center, true),
+        TicketLine::single(texts.testTraitBordABord(), TicketAlign::center),
+        TicketLine::single(texts.testImpressionOk(), TicketAlign::center, true),
     };
 }
 
@@ -287,7 +287,7 @@ std::unique_ptr<PrinterTransport> PrinterService::defaultTransport(const Printer
     }
     // Printers installed on this computer have no spooler transport on this platform yet.
     qCWarning(lcPrinting).noquote() << "No spooler transport on this platform for" << describe(config);
-    throw std::runtime_error(Langue::textes().winIntrouvable(config.address()).toStdString());
+    throw std::runtime_error(Language::texts().winIntrouvable(config.address()).toStdString());
 }
 
 QList<PrinterConnection> PrinterService::availableConnections() {

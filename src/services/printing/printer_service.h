@@ -76,14 +76,14 @@ private:
         Pause pause;
     };
 
-    template <typename T> static QCoro::Task<T> _enqueue(std::function<QCoro::Task<T>()> job);
-    static QCoro::Task<std::optional<PrinterStatus>> _printJob(Dependencies dependencies,
+    template <typename T> static QCoro::Task<T> enqueue(std::function<QCoro::Task<T>()> job);
+    static QCoro::Task<std::optional<PrinterStatus>> printJob(Dependencies dependencies,
                                                                PrinterConfig config, QList<TicketLine> lines);
-    static QCoro::Task<std::optional<PrinterStatus>> _checkJob(Dependencies dependencies,
+    static QCoro::Task<std::optional<PrinterStatus>> checkJob(Dependencies dependencies,
                                                                PrinterConfig config);
 
     // Completion of the last job placed in the queue, shared by every service object of the process.
-    static std::shared_ptr<JobDone> _last;
+    static std::shared_ptr<JobDone> m_last;
 
     Dependencies m_dependencies;
 };

@@ -1,6 +1,6 @@
 #include "services/printing/printer_status.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,18 +8,18 @@
 namespace brevalo {
 
 QString PrinterStatus::description() const {
-    const Traductions& textes = Langue::textes();
+    const TextCatalog& texts = Language::texts();
     QStringList problems;
     if (coverOpen)
-        problems << textes.capotOuvert();
+        problems << texts.capotOuvert();
     if (paperOut)
-        problems << textes.plusDePapier();
+        problems << texts.plusDePapier();
     // An open cover or an empty roll puts the printer off line by itself; saying so again adds nothing.
     if (offline && !coverOpen && !paperOut)
-        problems << textes.horsLigne();
+        problems << texts.horsLigne();
     if (!problems.isEmpty())
-        return textes.problemePrefixe() + problems.join(QStringLiteral(", "));
-    return paperNearEnd ? textes.pretePapierBientotEpuise() : textes.prete();
+        return texts.problemePrefixe() + problems.join(QStringLiteral(", "));
+    return paperNearEnd ? texts.pretePapierBientotEpuise() : texts.prete();
 }
 
 } // namespace brevalo

@@ -1,6 +1,6 @@
 #include "services/printing/windows_driver_printer.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/printing/printing_log.h"
 
 #include <stdexcept>
@@ -15,11 +15,11 @@ public:
     void printTicket(const QString& printerName, const RenderedTicket& ticket) const override {
         qCWarning(lcPrinting).noquote() << "No driver printing on this platform; ticket of" << ticket.height
                                         << "rows for" << printerName << "not printed";
-        throw std::runtime_error(Langue::textes().winIntrouvable(printerName).toStdString());
+        throw std::runtime_error(Language::texts().winIntrouvable(printerName).toStdString());
     }
 
     void check(const QString& printerName) const override {
-        throw std::runtime_error(Langue::textes().winIntrouvable(printerName).toStdString());
+        throw std::runtime_error(Language::texts().winIntrouvable(printerName).toStdString());
     }
 };
 

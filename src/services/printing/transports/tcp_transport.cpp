@@ -1,6 +1,6 @@
 #include "services/printing/transports/tcp_transport.h"
 
-#include "services/langue.h"
+#include "l10n/language.h"
 #include "services/printing/printing_log.h"
 
 #include <coroutine>
@@ -109,7 +109,7 @@ QCoro::Task<> TcpTransport::open() {
     if (m_port < 1 || m_port > 65535) {
         qCWarning(lcPrinting).noquote() << "Network printer" << m_host << "has no usable port:" << m_port;
         throw std::runtime_error(
-            Langue::textes().tcpInjoignable(m_host, m_port, QStringLiteral("Invalid port")).toStdString());
+            Language::texts().tcpInjoignable(m_host, m_port, QStringLiteral("Invalid port")).toStdString());
     }
 
     std::unique_ptr<QTcpSocket, DeleteLater> socket(new QTcpSocket);
@@ -126,25 +126,25 @@ QCoro::Task<> TcpTransport::open() {
                 qCWarning(lcPrinting).noquote()
                     << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
                     << "did not accept the connection within" << m_connectTimeout.count() << "ms";
-                throw std::runtime_error(Langue::textes().tcpDelaiDepasse(m_host, m_port).toStdString());
+                throw std::runtime_error(Language::texts().tcpDelaiDepasse(m_host, m_port).toStdString());
             }
             qCWarning(lcPrinting).noquote()
                 << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
                 << "unreachable:" << detail;
-            throw std::runtime_error(Langue::textes().tcpInjoignable(m_host, m_port, detail).toStdString());
+            throw std::runtime_error(Language::texts().tcpInjoignable(m_host, m_port, detail).toStdString());
         }
     }
 
     // Status queries are a few bytes: without no-delay they could wait for more data to send.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_replyBuffer.clear();
-    m_subscription = QObject::connect(socket.get(), &QIODevice::readyRead, [this] { _appendReply(); });
+    m_subscription = QObject::connect(socket.get(), &QIODevice::readyRead, [this] { appendReply(); });
     m_socket = std::move(socket);
 }
 
 // Appends every byte that arrives and wakes a query waiting for it. A socket error does not stop
 // the listening: it surfaces at the next write.
-void TcpTransport::_appendReply() {
+void TcpTransport::appendReply() {
     m_replyBuffer.append(m_socket->readAll());
     if (m_replyWaiter)
         std::exchange(m_replyWaiter, nullptr)();

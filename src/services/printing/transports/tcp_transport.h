@@ -53,7 +53,7 @@ private:
         void operator()(QObject* object) const;
     };
 
-    void _appendReply();
+    void appendReply();
 
     QString m_host;
     int m_port;

@@ -1,11 +1,11 @@
-#include "screens/menu_lateral.h"
+#include "screens/side_menu.h"
 
 #include "components/elided_label.h"
 #include "components/filled_panel.h"
 #include "components/icons.h"
-#include "l10n/traductions.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "l10n/text_catalog.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 
 #include <optional>
 #include <QAbstractButton>
@@ -82,11 +82,11 @@ private:
 
 } // namespace
 
-MenuLateral::MenuLateral(Actions actions, QWidget* parent)
+SideMenu::SideMenu(Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
     , m_slide(new QVariantAnimation(this)) {
-    setObjectName(QStringLiteral("menuLateral"));
+    setObjectName(QStringLiteral("sideMenu"));
     setAttribute(Qt::WA_NoSystemBackground);
 
     // The panel paints its own surface: the backdrop around it is translucent.
@@ -103,7 +103,7 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
                                      theme::kMenuPadding);
     headerLayout->setSpacing(4);
     headerLayout->addStretch();
-    auto* brand = new QLabel(Langue::textes().nomApplication(), header);
+    auto* brand = new QLabel(Language::texts().nomApplication(), header);
     brand->setObjectName(QStringLiteral("menuBrand"));
     brand->setFont(theme::pixelFont(this, theme::kMenuBrandSize, true));
     theme::setTextColor(brand, QColor(theme::kWhite));
@@ -117,11 +117,11 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
     layout->addSpacing(8);
 
     const auto entry = [this, layout](icons::Icon icon, const char* name,
-                                      std::function<void()> MenuLateral::Actions::*action) {
+                                      std::function<void()> SideMenu::Actions::*action) {
         auto* button = new MenuEntry(icon, m_panel);
         button->setObjectName(QLatin1StringView(name));
         layout->addWidget(button);
-        connect(button, &QAbstractButton::clicked, this, [this, action] { ouvrir(m_actions.*action); });
+        connect(button, &QAbstractButton::clicked, this, [this, action] { closeThenRun(m_actions.*action); });
         return button;
     };
     m_settings = entry(icons::Icon::Settings, "menuSettings", &Actions::onSettings);
@@ -151,7 +151,7 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
     m_slide->setDuration(static_cast<int>(kSlideDuration.count()));
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { _placePanel(value.toReal()); });
+            [this](const QVariant& value) { placePanel(value.toReal()); });
     connect(m_slide, &QVariantAnimation::finished, this, [this] {
         if (!m_open)
             hide();
@@ -159,20 +159,20 @@ MenuLateral::MenuLateral(Actions actions, QWidget* parent)
 
     parent->installEventFilter(this);
     setGeometry(parent->rect());
-    _placePanel(0);
-    _retranslate();
+    placePanel(0);
+    retranslate();
     hide();
 }
 
-void MenuLateral::setShopName(const QString& name) {
+void SideMenu::setShopName(const QString& name) {
     m_shopNameLabel->setFullText(name);
 }
 
-QString MenuLateral::shopName() const {
+QString SideMenu::shopName() const {
     return m_shopNameLabel->fullText();
 }
 
-void MenuLateral::open() {
+void SideMenu::open() {
     if (m_open)
         return;
     m_open = true;
@@ -186,7 +186,7 @@ void MenuLateral::open() {
     m_slide->start();
 }
 
-void MenuLateral::dismiss() {
+void SideMenu::dismiss() {
     if (!m_open)
         return;
     m_open = false;
@@ -198,25 +198,25 @@ void MenuLateral::dismiss() {
     m_slide->start();
 }
 
-void MenuLateral::ouvrir(const std::function<void()>& action) {
+void SideMenu::closeThenRun(const std::function<void()>& action) {
     dismiss();
     if (action)
         action();
 }
 
-QString MenuLateral::aboutVersion() const {
+QString SideMenu::aboutVersion() const {
     return static_cast<const MenuEntry*>(m_about)->subtitle();
 }
 
-void MenuLateral::_placePanel(qreal shown) {
+void SideMenu::placePanel(qreal shown) {
     m_shown = shown;
     const int panelWidth = qMin(theme::kMenuWidth, width());
     m_panel->setGeometry(width() - qRound(panelWidth * shown), 0, panelWidth, height());
     update();
 }
 
-void MenuLateral::_retranslate() {
-    const auto& t = Langue::textes();
+void SideMenu::retranslate() {
+    const auto& t = Language::texts();
     m_settings->setText(t.configuration());
     m_printTest->setText(t.testImpression());
     m_about->setText(t.aPropos());
@@ -224,32 +224,32 @@ void MenuLateral::_retranslate() {
     m_rights->setText(t.droitsMenu());
 }
 
-void MenuLateral::paintEvent(QPaintEvent*) {
+void SideMenu::paintEvent(QPaintEvent*) {
     // The backdrop darkens as the panel comes in.
     QPainter painter(this);
     painter.fillRect(rect(), theme::withOpacity(theme::kBlack, theme::kMenuScrimOpacity * m_shown));
 }
 
-void MenuLateral::mousePressEvent(QMouseEvent* event) {
+void SideMenu::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (!m_panel->geometry().contains(event->position().toPoint()))
         dismiss();
 }
 
-void MenuLateral::resizeEvent(QResizeEvent* event) {
+void SideMenu::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _placePanel(m_shown);
+    placePanel(m_shown);
 }
 
-bool MenuLateral::eventFilter(QObject* watched, QEvent* event) {
+bool SideMenu::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
 
-void MenuLateral::changeEvent(QEvent* event) {
+void SideMenu::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
-        _retranslate();
+        retranslate();
     QWidget::changeEvent(event);
 }
 

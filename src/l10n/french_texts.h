@@ -1,11 +1,11 @@
 #pragma once
 
-#include "l10n/traductions.h"
+#include "l10n/text_catalog.h"
 
 namespace brevalo {
-class TraductionsFr final : public Traductions {
+class FrenchTexts final : public TextCatalog {
 public:
-    TraductionsFr() : Traductions(QStringLiteral("fr")) {}
+    FrenchTexts() : TextCatalog(QStringLiteral("fr")) {}
 
     // Shop link
     QString urlBoutiqueNonConfiguree() const override { return QStringLiteral("URL de la boutique non configurée"); }
@@ -90,7 +90,7 @@ public:
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {
-        return pluriel(count, QStringLiteral(" commande"), QStringLiteral(" commandes"));
+        return pluralForm(count, QStringLiteral(" commande"), QStringLiteral(" commandes"));
     }
 
     // Contact links

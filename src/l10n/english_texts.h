@@ -1,11 +1,11 @@
 #pragma once
 
-#include "l10n/traductions.h"
+#include "l10n/text_catalog.h"
 
 namespace brevalo {
-class TraductionsEn final : public Traductions {
+class EnglishTexts final : public TextCatalog {
 public:
-    TraductionsEn() : Traductions(QStringLiteral("en")) {}
+    EnglishTexts() : TextCatalog(QStringLiteral("en")) {}
 
     // Shop link
     QString urlBoutiqueNonConfiguree() const override { return QStringLiteral("Shop URL not configured"); }
@@ -90,7 +90,7 @@ public:
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {
-        return pluriel(count, QStringLiteral(" order"), QStringLiteral(" orders"));
+        return pluralForm(count, QStringLiteral(" order"), QStringLiteral(" orders"));
     }
 
     // Contact links

@@ -1,5 +1,5 @@
-#include "components/ecran_veille.h"
-#include "services/langue.h"
+#include "components/screensaver.h"
+#include "l10n/language.h"
 
 #include <memory>
 #include <QPointingDevice>
@@ -8,22 +8,22 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-Q_DECLARE_METATYPE(brevalo::MouvementVeille)
+Q_DECLARE_METATYPE(brevalo::ScreensaverMotion)
 
 using namespace brevalo;
 using namespace std::chrono_literals;
 
 namespace {
 
-MouvementVeille at(double x, double y, int dx, int dy) {
-    return MouvementVeille{QPointF(x, y), dx, dy};
+ScreensaverMotion at(double x, double y, int dx, int dy) {
+    return ScreensaverMotion{QPointF(x, y), dx, dy};
 }
 
 // A window with a button filling it, and the screensaver over both.
 struct CoveredWindow {
     QWidget window;
     QPushButton* button;
-    EcranVeille* veille;
+    Screensaver* screensaver;
     int dismissals = 0;
 
     CoveredWindow() {
@@ -32,13 +32,13 @@ struct CoveredWindow {
         button = new QPushButton(QStringLiteral("Imprimer"), &window);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(button);
-        veille = new EcranVeille([this] { ++dismissals; }, &window);
+        screensaver = new Screensaver([this] { ++dismissals; }, &window);
     }
 };
 
 } // namespace
 
-class TestEcranVeille : public QObject {
+class TestScreensaver : public QObject {
     Q_OBJECT
 
 private slots:
@@ -58,7 +58,7 @@ private slots:
     void missingLogoShowsThePrinterIconInstead();
 };
 
-void TestEcranVeille::blockSizeFollowsTheAreaWidth_data() {
+void TestScreensaver::blockSizeFollowsTheAreaWidth_data() {
     QTest::addColumn<double>("areaWidth");
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
@@ -68,32 +68,32 @@ void TestEcranVeille::blockSizeFollowsTheAreaWidth_data() {
     QTest::newRow("no width") << 0.0 << 180.0 << 140.4;
 }
 
-void TestEcranVeille::blockSizeFollowsTheAreaWidth() {
+void TestScreensaver::blockSizeFollowsTheAreaWidth() {
     QFETCH(double, areaWidth);
-    const QSizeF block = tailleBlocVeille(QSizeF(areaWidth, 700));
+    const QSizeF block = screensaverBlockSize(QSizeF(areaWidth, 700));
     QTEST(block.width(), "width");
     QFETCH(double, height);
     QVERIFY2(qAbs(block.height() - height) < 1e-9, qPrintable(QString::number(block.height())));
 }
 
-void TestEcranVeille::blockMovesAt46PixelsPerSecondOnEachAxis() {
+void TestScreensaver::blockMovesAt46PixelsPerSecondOnEachAxis() {
     const QSizeF area(1000, 800);
-    const QSizeF block = tailleBlocVeille(area);
-    MouvementVeille m = avancerVeille(MouvementVeille{}, area, block, 500ms);
+    const QSizeF block = screensaverBlockSize(area);
+    ScreensaverMotion m = advanceScreensaver(ScreensaverMotion{}, area, block, 500ms);
     QCOMPARE(m.position, QPointF(63, 103));
     // A late frame moves further in one step; the speed does not depend on the frame rate.
-    m = avancerVeille(m, area, block, 1s);
+    m = advanceScreensaver(m, area, block, 1s);
     QCOMPARE(m.position, QPointF(109, 149));
-    m = avancerVeille(at(300, 300, -1, +1), area, block, 250ms);
+    m = advanceScreensaver(at(300, 300, -1, +1), area, block, 250ms);
     QCOMPARE(m.position, QPointF(288.5, 311.5));
     QCOMPARE(m.dx, -1);
     QCOMPARE(m.dy, +1);
 }
 
-void TestEcranVeille::blockBouncesOffEachEdgeIndependently_data() {
+void TestScreensaver::blockBouncesOffEachEdgeIndependently_data() {
     // Area 1000 × 800 with the 360 × 280.8 block: the block's corner stays within 14…626 and 14…505.2.
-    QTest::addColumn<MouvementVeille>("from");
-    QTest::addColumn<MouvementVeille>("to");
+    QTest::addColumn<ScreensaverMotion>("from");
+    QTest::addColumn<ScreensaverMotion>("to");
     QTest::newRow("right edge") << at(620, 300, +1, +1) << at(626, 309.2, -1, +1);
     QTest::newRow("bottom edge") << at(300, 500, +1, +1) << at(309.2, 505.2, +1, -1);
     QTest::newRow("left edge") << at(20, 300, -1, -1) << at(14, 290.8, +1, -1);
@@ -102,45 +102,45 @@ void TestEcranVeille::blockBouncesOffEachEdgeIndependently_data() {
     QTest::newRow("exactly on the limit") << at(626, 300, -1, +1) << at(616.8, 309.2, -1, +1);
 }
 
-void TestEcranVeille::blockBouncesOffEachEdgeIndependently() {
-    QFETCH(MouvementVeille, from);
-    QFETCH(MouvementVeille, to);
+void TestScreensaver::blockBouncesOffEachEdgeIndependently() {
+    QFETCH(ScreensaverMotion, from);
+    QFETCH(ScreensaverMotion, to);
     const QSizeF area(1000, 800);
-    const MouvementVeille m = avancerVeille(from, area, tailleBlocVeille(area), 200ms);
+    const ScreensaverMotion m = advanceScreensaver(from, area, screensaverBlockSize(area), 200ms);
     QVERIFY2(qAbs(m.position.x() - to.position.x()) < 1e-9 && qAbs(m.position.y() - to.position.y()) < 1e-9,
              qPrintable(QStringLiteral("(%1, %2)").arg(m.position.x()).arg(m.position.y())));
     QCOMPARE(m.dx, to.dx);
     QCOMPARE(m.dy, to.dy);
 }
 
-void TestEcranVeille::blockThatDoesNotFitStays14PixelsFromTheEdge() {
+void TestScreensaver::blockThatDoesNotFitStays14PixelsFromTheEdge() {
     // 180 + 2 × 14 pixels do not fit in 150 along x, nor 140.4 + 28 in 160 along y.
     const QSizeF area(150, 160);
-    const QSizeF block = tailleBlocVeille(area);
-    MouvementVeille m;
+    const QSizeF block = screensaverBlockSize(area);
+    ScreensaverMotion m;
     for (int step = 0; step < 20; ++step) {
-        m = avancerVeille(m, area, block, 300ms);
+        m = advanceScreensaver(m, area, block, 300ms);
         QCOMPARE(m.position, QPointF(14, 14));
     }
 }
 
-void TestEcranVeille::blockBeyondAShrunkWindowIsBroughtBackThenMovesInward() {
-    const MouvementVeille before = at(900, 600, +1, +1);
+void TestScreensaver::blockBeyondAShrunkWindowIsBroughtBackThenMovesInward() {
+    const ScreensaverMotion before = at(900, 600, +1, +1);
     const QSizeF area(500, 400); // block 250 × 195: limits 236 and 191
-    const QSizeF block = tailleBlocVeille(area);
-    MouvementVeille m = avancerVeille(before, area, block, 16ms);
+    const QSizeF block = screensaverBlockSize(area);
+    ScreensaverMotion m = advanceScreensaver(before, area, block, 16ms);
     QCOMPARE(m.position, QPointF(236, 191));
     QCOMPARE(m.dx, -1);
     QCOMPARE(m.dy, -1);
-    m = avancerVeille(m, area, block, 100ms);
+    m = advanceScreensaver(m, area, block, 100ms);
     QVERIFY(m.position.x() < 236 && m.position.y() < 191);
 
     // Also when it was already heading back.
-    m = avancerVeille(at(900, 600, -1, -1), area, block, 16ms);
+    m = advanceScreensaver(at(900, 600, -1, -1), area, block, 16ms);
     QCOMPARE(m.position, QPointF(236, 191));
 }
 
-void TestEcranVeille::nothingMovesWithoutTimeOrLayout_data() {
+void TestScreensaver::nothingMovesWithoutTimeOrLayout_data() {
     QTest::addColumn<QSizeF>("area");
     QTest::addColumn<QSizeF>("block");
     QTest::addColumn<double>("seconds");
@@ -151,24 +151,24 @@ void TestEcranVeille::nothingMovesWithoutTimeOrLayout_data() {
     QTest::newRow("block not laid out") << QSizeF(800, 600) << QSizeF(0, 0) << 0.5;
 }
 
-void TestEcranVeille::nothingMovesWithoutTimeOrLayout() {
+void TestScreensaver::nothingMovesWithoutTimeOrLayout() {
     QFETCH(QSizeF, area);
     QFETCH(QSizeF, block);
     QFETCH(double, seconds);
-    const MouvementVeille start = at(40, 80, +1, +1);
-    QCOMPARE(avancerVeille(start, area, block, std::chrono::duration<double>(seconds)), start);
+    const ScreensaverMotion start = at(40, 80, +1, +1);
+    QCOMPARE(advanceScreensaver(start, area, block, std::chrono::duration<double>(seconds)), start);
 }
 
-void TestEcranVeille::frameClockMovesTheBlock() {
+void TestScreensaver::frameClockMovesTheBlock() {
     CoveredWindow covered;
     covered.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&covered.window));
-    QCOMPARE(covered.veille->blocSize(), QSizeF(360, 280.8));
-    QTRY_VERIFY(covered.veille->mouvement().position.x() > 40);
-    QVERIFY(covered.veille->mouvement().position.y() > 80);
+    QCOMPARE(covered.screensaver->blockSize(), QSizeF(360, 280.8));
+    QTRY_VERIFY(covered.screensaver->motion().position.x() > 40);
+    QVERIFY(covered.screensaver->motion().position.y() > 80);
 }
 
-void TestEcranVeille::pressOnlyWakesAndNeverReachesTheWidgetUnder() {
+void TestScreensaver::pressOnlyWakesAndNeverReachesTheWidgetUnder() {
     CoveredWindow covered;
     QSignalSpy clicked(covered.button, &QPushButton::clicked);
     QSignalSpy pressed(covered.button, &QPushButton::pressed);
@@ -183,12 +183,12 @@ void TestEcranVeille::pressOnlyWakesAndNeverReachesTheWidgetUnder() {
     QCOMPARE(clicked.count(), 0);
 
     // Once the screensaver is gone, the same press reaches the button.
-    delete covered.veille;
+    delete covered.screensaver;
     QTest::mouseClick(covered.window.windowHandle(), Qt::LeftButton, {}, centre);
     QCOMPARE(clicked.count(), 1);
 }
 
-void TestEcranVeille::touchOnlyWakesAndNeverReachesTheWidgetUnder() {
+void TestScreensaver::touchOnlyWakesAndNeverReachesTheWidgetUnder() {
     CoveredWindow covered;
     QSignalSpy pressed(covered.button, &QPushButton::pressed);
     covered.window.show();
@@ -204,30 +204,30 @@ void TestEcranVeille::touchOnlyWakesAndNeverReachesTheWidgetUnder() {
     QCOMPARE(pressed.count(), 0);
 }
 
-void TestEcranVeille::coversItsWindowAndFollowsItsSize() {
+void TestScreensaver::coversItsWindowAndFollowsItsSize() {
     CoveredWindow covered;
     covered.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&covered.window));
-    QCOMPARE(covered.veille->geometry(), covered.window.rect());
+    QCOMPARE(covered.screensaver->geometry(), covered.window.rect());
     covered.window.resize(500, 400);
-    QCOMPARE(covered.veille->geometry(), QRect(0, 0, 500, 400));
-    QCOMPARE(covered.veille->blocSize().width(), 250.0);
+    QCOMPARE(covered.screensaver->geometry(), QRect(0, 0, 500, 400));
+    QCOMPARE(covered.screensaver->blockSize().width(), 250.0);
 }
 
-void TestEcranVeille::missingLogoShowsThePrinterIconInstead() {
+void TestScreensaver::missingLogoShowsThePrinterIconInstead() {
     QWidget window;
     window.resize(1000, 800);
-    auto* withLogo = new EcranVeille({}, &window);
+    auto* withLogo = new Screensaver({}, &window);
     QVERIFY(withLogo->hasLogo());
     delete withLogo;
 
-    auto* veille = new EcranVeille({}, &window, QStringLiteral(":/branding/no_such_logo.png"));
-    QVERIFY(!veille->hasLogo());
+    auto* screensaver = new Screensaver({}, &window, QStringLiteral(":/branding/no_such_logo.png"));
+    QVERIFY(!screensaver->hasLogo());
     // The icon stands where the logo would, centred at the top of the block's column: white pixels
     // across its middle row, on black.
-    const QImage image = veille->grab().toImage();
-    const QPointF corner = veille->mouvement().position;
-    const double w = veille->blocSize().width();
+    const QImage image = screensaver->grab().toImage();
+    const QPointF corner = screensaver->motion().position;
+    const double w = screensaver->blockSize().width();
     int white = 0;
     for (int x = 0; x < qRound(w); ++x) {
         const QColor colour = image.pixelColor(qRound(corner.x()) + x, qRound(corner.y() + 0.3 * 280.8));
@@ -237,5 +237,5 @@ void TestEcranVeille::missingLogoShowsThePrinterIconInstead() {
     QVERIFY2(white > 20, qPrintable(QString::number(white)));
 }
 
-QTEST_MAIN(TestEcranVeille)
-#include "test_ecran_veille.moc"
+QTEST_MAIN(TestScreensaver)
+#include "tst_screensaver.moc"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "l10n/traductions.h"
+#include "l10n/text_catalog.h"
 
 namespace brevalo {
-class TraductionsEs final : public Traductions {
+class SpanishTexts final : public TextCatalog {
 public:
-    TraductionsEs() : Traductions(QStringLiteral("es")) {}
+    SpanishTexts() : TextCatalog(QStringLiteral("es")) {}
 
     // Shop link
     QString urlBoutiqueNonConfiguree() const override { return QStringLiteral("URL de la tienda no configurada"); }
@@ -90,7 +90,7 @@ public:
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {
-        return pluriel(count, QStringLiteral(" pedido"), QStringLiteral(" pedidos"));
+        return pluralForm(count, QStringLiteral(" pedido"), QStringLiteral(" pedidos"));
     }
 
     // Contact links

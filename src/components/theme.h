@@ -99,15 +99,15 @@ inline constexpr int kSplashTaglineSize = 15;
 inline constexpr double kSplashTaglineOpacity = 0.7;
 
 // Screensaver block.
-inline constexpr double kVeilleLogoRatio = 0.42;
-inline constexpr int kVeilleLogoGap = 6;
-inline constexpr double kVeilleSignatureRatio = 0.045;
-inline constexpr double kVeilleSignatureLetterSpacing = 0.6;
-inline constexpr double kVeilleSignatureOpacity = 0.55;
-inline constexpr double kVeilleLineGapRatio = 0.06;
-inline constexpr double kVeilleReadyRatio = 0.08;
-inline constexpr double kVeilleReadyLetterSpacing = 1.2;
-inline constexpr double kVeilleReadyOpacity = 0.92;
+inline constexpr double kScreensaverLogoRatio = 0.42;
+inline constexpr int kScreensaverLogoGap = 6;
+inline constexpr double kScreensaverSignatureRatio = 0.045;
+inline constexpr double kScreensaverSignatureLetterSpacing = 0.6;
+inline constexpr double kScreensaverSignatureOpacity = 0.55;
+inline constexpr double kScreensaverLineGapRatio = 0.06;
+inline constexpr double kScreensaverReadyRatio = 0.08;
+inline constexpr double kScreensaverReadyLetterSpacing = 1.2;
+inline constexpr double kScreensaverReadyOpacity = 0.92;
 
 // Dashboard: title bar, banners, transient messages and the body around the cards.
 inline constexpr QRgb kTitleBar = kPrimary;

@@ -17,7 +17,7 @@ class ElidedLabel;
 // backdrop, leading to the settings, the print test and the about screen. A press on the backdrop
 // closes it. Choosing an entry closes the menu first and then runs the entry's action, so that the
 // screen the action opens is not covered by the menu when the user comes back.
-class MenuLateral : public QWidget {
+class SideMenu : public QWidget {
     Q_OBJECT
 
 public:
@@ -28,7 +28,7 @@ public:
     };
 
     // Covers the parent, following its size; hidden until opened.
-    MenuLateral(Actions actions, QWidget* parent);
+    SideMenu(Actions actions, QWidget* parent);
 
     void setShopName(const QString& name);
     QString shopName() const;
@@ -54,9 +54,9 @@ protected:
 
 private:
     // The menu's step shared by the entries: close, then run the action.
-    void ouvrir(const std::function<void()>& action);
-    void _retranslate();
-    void _placePanel(qreal shown);
+    void closeThenRun(const std::function<void()>& action);
+    void retranslate();
+    void placePanel(qreal shown);
 
     Actions m_actions;
     bool m_open = false;

@@ -8,11 +8,11 @@ namespace brevalo {
 
 // The text catalogue: one implementation per language, each with every entry, so that
 // an entry forgotten in one language is a compile error rather than a blank on screen.
-class Traductions {
+class TextCatalog {
 public:
-    virtual ~Traductions();
-    Traductions(const Traductions&) = delete;
-    Traductions& operator=(const Traductions&) = delete;
+    virtual ~TextCatalog();
+    TextCatalog(const TextCatalog&) = delete;
+    TextCatalog& operator=(const TextCatalog&) = delete;
 
     // Canonical language code of the catalogue ("fr", "es", "en"); chooses the plural rules.
     const QString localeName;
@@ -175,10 +175,10 @@ public:
     virtual QString droitsMenu() const = 0;
 
 protected:
-    explicit Traductions(QString canonicalCode);
+    explicit TextCatalog(QString canonicalCode);
 
     // The singular text when the language's plural rules give "one" for count, else the plural.
-    QString pluriel(qint64 count, const QString& singular, const QString& plural) const;
+    QString pluralForm(qint64 count, const QString& singular, const QString& plural) const;
 
 private:
     std::unique_ptr<icu::PluralRules> m_pluralRules;
@@ -186,6 +186,6 @@ private:
 
 // The catalogue of a supported language code ("fr", "es", "en"); throws std::invalid_argument
 // for any other code.
-const Traductions& lookupTraductions(const QString& languageCode);
+const TextCatalog& textCatalogFor(const QString& languageCode);
 
 } // namespace brevalo

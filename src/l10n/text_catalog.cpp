@@ -1,15 +1,15 @@
-#include "l10n/traductions.h"
+#include "l10n/text_catalog.h"
 
-#include "l10n/traductions_en.h"
-#include "l10n/traductions_es.h"
-#include "l10n/traductions_fr.h"
+#include "l10n/english_texts.h"
+#include "l10n/spanish_texts.h"
+#include "l10n/french_texts.h"
 
 #include <stdexcept>
 #include <unicode/locid.h>
 
 namespace brevalo {
 
-Traductions::Traductions(QString canonicalCode)
+TextCatalog::TextCatalog(QString canonicalCode)
     : localeName(std::move(canonicalCode)) {
     UErrorCode status = U_ZERO_ERROR;
     m_pluralRules.reset(icu::PluralRules::forLocale(icu::Locale(localeName.toUtf8().constData()), status));
@@ -17,19 +17,19 @@ Traductions::Traductions(QString canonicalCode)
         m_pluralRules.reset();
 }
 
-Traductions::~Traductions() = default;
+TextCatalog::~TextCatalog() = default;
 
-QString Traductions::pluriel(qint64 count, const QString& singular, const QString& plural) const {
+QString TextCatalog::pluralForm(qint64 count, const QString& singular, const QString& plural) const {
     if (!m_pluralRules)
         return count == 1 ? singular : plural;
     const icu::UnicodeString keyword = m_pluralRules->select(static_cast<double>(count));
     return keyword == icu::UnicodeString(u"one") ? singular : plural;
 }
 
-const Traductions& lookupTraductions(const QString& languageCode) {
-    static const TraductionsFr fr;
-    static const TraductionsEs es;
-    static const TraductionsEn en;
+const TextCatalog& textCatalogFor(const QString& languageCode) {
+    static const FrenchTexts fr;
+    static const SpanishTexts es;
+    static const EnglishTexts en;
     if (languageCode == u"fr")
         return fr;
     if (languageCode == u"es")

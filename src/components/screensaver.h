@@ -13,30 +13,30 @@ class QAbstractAnimation;
 namespace brevalo {
 
 // Where the screensaver's block is and which way it goes along each axis (+1 or -1).
-struct MouvementVeille {
+struct ScreensaverMotion {
     QPointF position{40, 80};
     int dx = 1;
     int dy = 1;
 
-    friend bool operator==(const MouvementVeille&, const MouvementVeille&) = default;
+    friend bool operator==(const ScreensaverMotion&, const ScreensaverMotion&) = default;
 };
 
 // Logical pixels per second along each axis, and the distance kept from every edge.
-inline constexpr double kVitesseVeille = 46.0;
-inline constexpr double kMargeVeille = 14.0;
+inline constexpr double kScreensaverSpeed = 46.0;
+inline constexpr double kScreensaverMargin = 14.0;
 
 // The block for a screen area: half the area's width kept within 180 to 360, and 0.78 times as high.
-QSizeF tailleBlocVeille(const QSizeF& zone);
+QSizeF screensaverBlockSize(const QSizeF& zone);
 
 // One step of the motion over dt: the block moves, stops at 14 pixels from an edge and turns back,
 // independently along each axis. Nothing moves when dt is not positive or nothing has been laid out.
-MouvementVeille avancerVeille(const MouvementVeille& mouvement, const QSizeF& zone, const QSizeF& bloc,
+ScreensaverMotion advanceScreensaver(const ScreensaverMotion& motion, const QSizeF& zone, const QSizeF& block,
                               std::chrono::duration<double> dt);
 
 // The screensaver: a black surface over a whole window, on which a block with the logo, a signature
 // and a ready-to-print line drifts and bounces. Any press runs onDismiss and goes no further: the
 // widgets underneath never see it, so the first press on an idle desk only wakes it.
-class EcranVeille : public QWidget {
+class Screensaver : public QWidget {
     Q_OBJECT
 
 public:
@@ -44,11 +44,11 @@ public:
 
     // Covers the parent, following its size. onDismiss runs from the event loop after the press,
     // so it may delete the screensaver.
-    explicit EcranVeille(std::function<void()> onDismiss, QWidget* parent, const QString& logo = kLogo);
-    ~EcranVeille() override;
+    explicit Screensaver(std::function<void()> onDismiss, QWidget* parent, const QString& logo = kLogo);
+    ~Screensaver() override;
 
-    const MouvementVeille& mouvement() const { return m_mouvement; }
-    QSizeF blocSize() const { return m_bloc; }
+    const ScreensaverMotion& motion() const { return m_motion; }
+    QSizeF blockSize() const { return m_block; }
     bool hasLogo() const { return !m_logo.isNull(); }
 
 protected:
@@ -59,19 +59,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class HorlogeVeille;
+    friend class ScreensaverClock;
     // One step of the motion for the clock's time since it started.
-    void _avancer(std::chrono::milliseconds elapsed);
-    void _layoutBlock();
-    void _dismiss();
-    QRectF _blockRect() const;
+    void advance(std::chrono::milliseconds elapsed);
+    void layoutBlock();
+    void dismiss();
+    QRectF blockRect() const;
 
     std::function<void()> m_onDismiss;
-    QAbstractAnimation* m_horloge;
-    MouvementVeille m_mouvement;
+    QAbstractAnimation* m_clock;
+    ScreensaverMotion m_motion;
     std::chrono::milliseconds m_lastElapsed{0};
     QSizeF m_zone{0, 0};
-    QSizeF m_bloc{0, 0};
+    QSizeF m_block{0, 0};
     bool m_dismissed = false;
 
     // Prepared at each layout so that a frame only draws.

@@ -1,13 +1,13 @@
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unicode/locid.h>
 
-using brevalo::Langue;
+using brevalo::Language;
 
-class TestLangue : public QObject {
+class TestLanguage : public QObject {
     Q_OBJECT
 
 private:
@@ -32,7 +32,7 @@ private slots:
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(m_deviceLocale, status);
         QSettings().clear();
-        Langue::appliquer(QStringLiteral("en"));
+        Language::apply(QStringLiteral("en"));
     }
 
     void startsInSavedOrDeviceLanguage_data() {
@@ -62,10 +62,10 @@ private slots:
         if (saved.isValid())
             QSettings().setValue(QStringLiteral("language"), saved);
 
-        Langue::charger();
+        Language::load();
 
-        QCOMPARE(Langue::textes().localeName, expected);
-        QCOMPARE(Langue::courante().name().left(2), expected);
+        QCOMPARE(Language::texts().localeName, expected);
+        QCOMPARE(Language::current().name().left(2), expected);
     }
 
     void obsoleteCodesAreReplacedBeforeComparison_data() {
@@ -85,30 +85,30 @@ private slots:
     void obsoleteCodesAreReplacedBeforeComparison() {
         QFETCH(QString, localeName);
         QFETCH(QString, expected);
-        QCOMPARE(Langue::codeCanonique(localeName), expected);
+        QCOMPARE(Language::canonicalCode(localeName), expected);
     }
 
-    void appliquerNotifiesOnlyRealChanges() {
-        QSignalSpy changes(&Langue::notifications(), &Langue::couranteChanged);
+    void applyNotifiesOnlyRealChanges() {
+        QSignalSpy changes(&Language::notifications(), &Language::currentChanged);
 
-        Langue::appliquer(QStringLiteral("fr"));
-        Langue::appliquer(QStringLiteral("fr"));
-        Langue::appliquer(QStringLiteral("xx"));
+        Language::apply(QStringLiteral("fr"));
+        Language::apply(QStringLiteral("fr"));
+        Language::apply(QStringLiteral("xx"));
 
         QCOMPARE(changes.count(), 2);
         QCOMPARE(changes.at(0).at(0).toLocale().language(), QLocale::French);
         QCOMPARE(changes.at(1).at(0).toLocale().language(), QLocale::English);
-        QCOMPARE(Langue::textes().urlBoutiqueInvalide(), QStringLiteral("Invalid shop URL"));
+        QCOMPARE(Language::texts().urlBoutiqueInvalide(), QStringLiteral("Invalid shop URL"));
     }
 
-    void enregistrerSavesTheCodeAsGiven() {
-        Langue::enregistrer(QStringLiteral("es"));
+    void saveStoresTheCodeAsGiven() {
+        Language::save(QStringLiteral("es"));
         QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("es"));
-        QCOMPARE(Langue::textes().connexionReseau(), QStringLiteral("Red"));
+        QCOMPARE(Language::texts().connexionReseau(), QStringLiteral("Red"));
 
-        Langue::enregistrer(QStringLiteral("de"));
+        Language::save(QStringLiteral("de"));
         QCOMPARE(QSettings().value(QStringLiteral("language")).toString(), QStringLiteral("de"));
-        QCOMPARE(Langue::textes().localeName, QStringLiteral("en"));
+        QCOMPARE(Language::texts().localeName, QStringLiteral("en"));
     }
 
     void pluralFollowsTheLanguageRules_data() {
@@ -132,13 +132,13 @@ private slots:
         QFETCH(QString, code);
         QFETCH(qint64, count);
         QFETCH(QString, expected);
-        QCOMPARE(brevalo::lookupTraductions(code).totalSuffixe(count), expected);
+        QCOMPARE(brevalo::textCatalogFor(code).totalSuffixe(count), expected);
     }
 
     void unsupportedCatalogueIsRefused() {
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, brevalo::lookupTraductions(QStringLiteral("de")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, brevalo::textCatalogFor(QStringLiteral("de")));
     }
 };
 
-QTEST_GUILESS_MAIN(TestLangue)
-#include "test_langue.moc"
+QTEST_GUILESS_MAIN(TestLanguage)
+#include "tst_language.moc"

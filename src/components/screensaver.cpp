@@ -1,8 +1,8 @@
-#include "components/ecran_veille.h"
+#include "components/screensaver.h"
 
 #include "components/icons.h"
-#include "screens/theme.h"
-#include "services/langue.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 
 #include <QAbstractAnimation>
 #include <QEvent>
@@ -12,34 +12,34 @@
 namespace brevalo {
 
 // The frame clock: an animation that never ends within a day, asked for a new value on every frame.
-class HorlogeVeille : public QAbstractAnimation {
+class ScreensaverClock : public QAbstractAnimation {
 public:
-    static constexpr std::chrono::milliseconds kPeriode = std::chrono::hours(24);
+    static constexpr std::chrono::milliseconds kPeriod = std::chrono::hours(24);
 
-    explicit HorlogeVeille(EcranVeille* owner)
+    explicit ScreensaverClock(Screensaver* owner)
         : QAbstractAnimation(owner)
         , m_owner(owner) {
         setLoopCount(-1);
     }
 
-    int duration() const override { return static_cast<int>(kPeriode.count()); }
+    int duration() const override { return static_cast<int>(kPeriod.count()); }
 
 protected:
     void updateCurrentTime(int currentTime) override {
         // The time since the start, also past the first period.
-        m_owner->_avancer(std::chrono::milliseconds(currentTime) + currentLoop() * kPeriode);
+        m_owner->advance(std::chrono::milliseconds(currentTime) + currentLoop() * kPeriod);
     }
 
 private:
-    EcranVeille* m_owner;
+    Screensaver* m_owner;
 };
 
 namespace {
 
-constexpr double kLargeurBlocRatio = 0.5;
-constexpr double kLargeurBlocMin = 180;
-constexpr double kLargeurBlocMax = 360;
-constexpr double kHauteurBlocRatio = 0.78;
+constexpr double kBlockWidthRatio = 0.5;
+constexpr double kBlockMinWidth = 180;
+constexpr double kBlockMaxWidth = 360;
+constexpr double kBlockHeightRatio = 0.78;
 
 QFont monospaceFont(double pixelSize, bool bold, double letterSpacing) {
     QFont font;
@@ -75,31 +75,31 @@ qreal lineHeight(const QString& text, const QFont& font, qreal width) {
 
 } // namespace
 
-QSizeF tailleBlocVeille(const QSizeF& zone) {
-    const double w = std::clamp(zone.width() * kLargeurBlocRatio, kLargeurBlocMin, kLargeurBlocMax);
-    return {w, kHauteurBlocRatio * w};
+QSizeF screensaverBlockSize(const QSizeF& zone) {
+    const double w = std::clamp(zone.width() * kBlockWidthRatio, kBlockMinWidth, kBlockMaxWidth);
+    return {w, kBlockHeightRatio * w};
 }
 
-MouvementVeille avancerVeille(const MouvementVeille& mouvement, const QSizeF& zone, const QSizeF& bloc,
+ScreensaverMotion advanceScreensaver(const ScreensaverMotion& motion, const QSizeF& zone, const QSizeF& block,
                               std::chrono::duration<double> dt) {
     if (dt.count() <= 0)
-        return mouvement;
-    if (zone.width() <= 0 || zone.height() <= 0 || bloc.isEmpty())
-        return mouvement;
-    const double maxX = std::max(zone.width() - bloc.width() - kMargeVeille, kMargeVeille);
-    const double maxY = std::max(zone.height() - bloc.height() - kMargeVeille, kMargeVeille);
-    MouvementVeille next = mouvement;
-    double x = mouvement.position.x() + mouvement.dx * kVitesseVeille * dt.count();
-    double y = mouvement.position.y() + mouvement.dy * kVitesseVeille * dt.count();
-    if (x <= kMargeVeille) {
-        x = kMargeVeille;
+        return motion;
+    if (zone.width() <= 0 || zone.height() <= 0 || block.isEmpty())
+        return motion;
+    const double maxX = std::max(zone.width() - block.width() - kScreensaverMargin, kScreensaverMargin);
+    const double maxY = std::max(zone.height() - block.height() - kScreensaverMargin, kScreensaverMargin);
+    ScreensaverMotion next = motion;
+    double x = motion.position.x() + motion.dx * kScreensaverSpeed * dt.count();
+    double y = motion.position.y() + motion.dy * kScreensaverSpeed * dt.count();
+    if (x <= kScreensaverMargin) {
+        x = kScreensaverMargin;
         next.dx = 1;
     } else if (x >= maxX) {
         x = maxX;
         next.dx = -1;
     }
-    if (y <= kMargeVeille) {
-        y = kMargeVeille;
+    if (y <= kScreensaverMargin) {
+        y = kScreensaverMargin;
         next.dy = 1;
     } else if (y >= maxY) {
         y = maxY;
@@ -109,12 +109,12 @@ MouvementVeille avancerVeille(const MouvementVeille& mouvement, const QSizeF& zo
     return next;
 }
 
-EcranVeille::EcranVeille(std::function<void()> onDismiss, QWidget* parent, const QString& logo)
+Screensaver::Screensaver(std::function<void()> onDismiss, QWidget* parent, const QString& logo)
     : QWidget(parent)
     , m_onDismiss(std::move(onDismiss))
-    , m_horloge(new HorlogeVeille(this))
+    , m_clock(new ScreensaverClock(this))
     , m_logo(logo) {
-    setObjectName(QStringLiteral("ecranVeille"));
+    setObjectName(QStringLiteral("screensaver"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -123,40 +123,40 @@ EcranVeille::EcranVeille(std::function<void()> onDismiss, QWidget* parent, const
         setGeometry(parent->rect());
     }
     raise();
-    _layoutBlock();
-    m_horloge->start();
+    layoutBlock();
+    m_clock->start();
 }
 
-EcranVeille::~EcranVeille() {
-    m_horloge->stop();
+Screensaver::~Screensaver() {
+    m_clock->stop();
 }
 
-void EcranVeille::_avancer(std::chrono::milliseconds elapsed) {
+void Screensaver::advance(std::chrono::milliseconds elapsed) {
     const std::chrono::duration<double> dt = elapsed - m_lastElapsed;
     m_lastElapsed = elapsed;
-    const MouvementVeille next = avancerVeille(m_mouvement, m_zone, m_bloc, dt);
-    if (next == m_mouvement)
+    const ScreensaverMotion next = advanceScreensaver(m_motion, m_zone, m_block, dt);
+    if (next == m_motion)
         return;
-    const QRectF before = _blockRect();
-    m_mouvement = next;
-    update(before.united(_blockRect()).toAlignedRect().adjusted(-2, -2, 2, 2));
+    const QRectF before = blockRect();
+    m_motion = next;
+    update(before.united(blockRect()).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
-QRectF EcranVeille::_blockRect() const {
-    return {m_mouvement.position, m_bloc};
+QRectF Screensaver::blockRect() const {
+    return {m_motion.position, m_block};
 }
 
-void EcranVeille::resizeEvent(QResizeEvent* event) {
+void Screensaver::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _layoutBlock();
+    layoutBlock();
 }
 
-void EcranVeille::_layoutBlock() {
+void Screensaver::layoutBlock() {
     m_zone = size();
-    m_bloc = tailleBlocVeille(m_zone);
-    const double w = m_bloc.width();
+    m_block = screensaverBlockSize(m_zone);
+    const double w = m_block.width();
     const qreal ratio = devicePixelRatioF();
-    const int logoWidth = qRound(w * theme::kVeilleLogoRatio);
+    const int logoWidth = qRound(w * theme::kScreensaverLogoRatio);
     if (!m_logo.isNull()) {
         m_logoScaled = m_logo.scaledToWidth(qRound(logoWidth * ratio), Qt::SmoothTransformation);
         m_logoScaled.setDevicePixelRatio(ratio);
@@ -164,46 +164,46 @@ void EcranVeille::_layoutBlock() {
         m_logoScaled = icons::pixmap(icons::Icon::Printer, logoWidth, QColor(theme::kWhite), ratio);
     }
     m_signatureFont =
-        monospaceFont(w * theme::kVeilleSignatureRatio, false, theme::kVeilleSignatureLetterSpacing);
-    m_readyFont = monospaceFont(w * theme::kVeilleReadyRatio, true, theme::kVeilleReadyLetterSpacing);
-    m_signature = Langue::textes().signatureVeille();
-    m_ready = Langue::textes().pretAImprimer();
+        monospaceFont(w * theme::kScreensaverSignatureRatio, false, theme::kScreensaverSignatureLetterSpacing);
+    m_readyFont = monospaceFont(w * theme::kScreensaverReadyRatio, true, theme::kScreensaverReadyLetterSpacing);
+    m_signature = Language::texts().signatureVeille();
+    m_ready = Language::texts().pretAImprimer();
     update();
 }
 
-void EcranVeille::paintEvent(QPaintEvent* event) {
+void Screensaver::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), QColor(theme::kBlack));
-    if (m_bloc.isEmpty())
+    if (m_block.isEmpty())
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF block = _blockRect();
+    const QRectF block = blockRect();
     const double w = block.width();
     const QSizeF logoSize = m_logoScaled.deviceIndependentSize();
     const qreal signatureHeight = lineHeight(m_signature, m_signatureFont, w);
     const qreal readyHeight = lineHeight(m_ready, m_readyFont, w);
-    const qreal columnHeight = logoSize.height() + theme::kVeilleLogoGap + signatureHeight +
-                               w * theme::kVeilleLineGapRatio + readyHeight;
+    const qreal columnHeight = logoSize.height() + theme::kScreensaverLogoGap + signatureHeight +
+                               w * theme::kScreensaverLineGapRatio + readyHeight;
     qreal y = block.top() + (block.height() - columnHeight) / 2;
     painter.drawPixmap(QPointF(block.left() + (w - logoSize.width()) / 2, y), m_logoScaled);
-    y += logoSize.height() + theme::kVeilleLogoGap;
+    y += logoSize.height() + theme::kScreensaverLogoGap;
     drawFittedLine(painter, m_signature, m_signatureFont,
-                   theme::withOpacity(theme::kWhite, theme::kVeilleSignatureOpacity), block.left(), y, w);
-    y += signatureHeight + w * theme::kVeilleLineGapRatio;
+                   theme::withOpacity(theme::kWhite, theme::kScreensaverSignatureOpacity), block.left(), y, w);
+    y += signatureHeight + w * theme::kScreensaverLineGapRatio;
     drawFittedLine(painter, m_ready, m_readyFont,
-                   theme::withOpacity(theme::kWhite, theme::kVeilleReadyOpacity), block.left(), y, w);
+                   theme::withOpacity(theme::kWhite, theme::kScreensaverReadyOpacity), block.left(), y, w);
 }
 
 // Every press, click, touch or pen is taken here, so nothing underneath is ever pressed.
-bool EcranVeille::event(QEvent* event) {
+bool Screensaver::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
         event->accept();
-        _dismiss();
+        dismiss();
         return true;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
@@ -220,7 +220,7 @@ bool EcranVeille::event(QEvent* event) {
     }
 }
 
-void EcranVeille::_dismiss() {
+void Screensaver::dismiss() {
     // From the event loop: the dashboard may delete the screensaver in onDismiss, which must not
     // happen while this press is still being delivered to it.
     QMetaObject::invokeMethod(
@@ -232,16 +232,16 @@ void EcranVeille::_dismiss() {
         Qt::QueuedConnection);
 }
 
-bool EcranVeille::eventFilter(QObject* watched, QEvent* event) {
+bool Screensaver::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
 
-void EcranVeille::changeEvent(QEvent* event) {
+void Screensaver::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        _layoutBlock();
+        layoutBlock();
 }
 
 } // namespace brevalo

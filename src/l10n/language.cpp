@@ -1,4 +1,4 @@
-#include "services/langue.h"
+#include "l10n/language.h"
 
 #include <unicode/locid.h>
 
@@ -7,8 +7,8 @@ namespace {
 
 const QString kPreferenceKey = QStringLiteral("language");
 
-const Traductions* s_textes = &lookupTraductions(QStringLiteral("en"));
-QLocale s_courante{QLocale::English};
+const TextCatalog* s_texts = &textCatalogFor(QStringLiteral("en"));
+QLocale s_current{QLocale::English};
 
 QString codeForLanguageName(const QString& name) {
     if (name == u"Français")
@@ -22,58 +22,58 @@ QString codeForLanguageName(const QString& name) {
 
 } // namespace
 
-const QStringList Langue::codes{QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("es")};
+const QStringList Language::codes{QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("es")};
 
-const Traductions& Langue::textes() {
-    return *s_textes;
+const TextCatalog& Language::texts() {
+    return *s_texts;
 }
 
-QLocale Langue::courante() {
-    return s_courante;
+QLocale Language::current() {
+    return s_current;
 }
 
-Langue& Langue::notifications() {
-    static Langue instance;
+Language& Language::notifications() {
+    static Language instance;
     return instance;
 }
 
-void Langue::charger() {
+void Language::load() {
     const QSettings preferences;
-    appliquer(lire(preferences));
+    apply(read(preferences));
 }
 
-QString Langue::lire(const QSettings& preferences) {
+QString Language::read(const QSettings& preferences) {
     const QString saved = preferences.value(kPreferenceKey).toString();
     if (codes.contains(saved))
         return saved;
     if (const QString named = codeForLanguageName(saved); !named.isEmpty())
         return named;
-    return langueAppareil();
+    return deviceLanguage();
 }
 
-void Langue::appliquer(const QString& code) {
+void Language::apply(const QString& code) {
     const QString supported = codes.contains(code) ? code : QStringLiteral("en");
-    s_textes = &lookupTraductions(supported);
+    s_texts = &textCatalogFor(supported);
     const QLocale locale(supported);
-    if (locale == s_courante)
+    if (locale == s_current)
         return;
-    s_courante = locale;
-    emit notifications().couranteChanged(locale);
+    s_current = locale;
+    emit notifications().currentChanged(locale);
 }
 
-void Langue::enregistrer(const QString& code) {
+void Language::save(const QString& code) {
     QSettings preferences;
     preferences.setValue(kPreferenceKey, code);
     preferences.sync();
-    appliquer(code);
+    apply(code);
 }
 
-QString Langue::langueAppareil() {
-    const QString code = codeCanonique(QString::fromUtf8(icu::Locale::getDefault().getName()));
+QString Language::deviceLanguage() {
+    const QString code = canonicalCode(QString::fromUtf8(icu::Locale::getDefault().getName()));
     return codes.contains(code) ? code : QStringLiteral("en");
 }
 
-QString Langue::codeCanonique(const QString& localeName) {
+QString Language::canonicalCode(const QString& localeName) {
     const icu::Locale canonical = icu::Locale::createCanonical(localeName.toUtf8().constData());
     return QString::fromUtf8(canonical.getLanguage()).toLower();
 }

@@ -1,11 +1,11 @@
-#include "components/defilement.h"
+#include "components/no_overscroll_scroll_area.h"
 
 #include <QScroller>
 #include <QScrollerProperties>
 
 namespace brevalo {
 
-SansEtirement::SansEtirement(QWidget* content, QWidget* parent)
+NoOverscrollScrollArea::NoOverscrollScrollArea(QWidget* content, QWidget* parent)
     : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
