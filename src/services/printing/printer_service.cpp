@@ -7,8 +7,8 @@
 #include "services/printing/transports/bluetooth_transport.h"
 #include "services/printing/transports/tcp_transport.h"
 #include "services/ticket_renderer.h"
+#include "services/wakeup.h"
 
-#include <coroutine>
 #include <exception>
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -17,50 +17,7 @@
 
 namespace brevalo {
 
-// The end of one queued job, awaited by the job queued right after it. It carries neither the job's
-// value nor its error: those go to the job's own caller.
-class JobDone {
-public:
-    JobDone() = default;
-    JobDone(const JobDone&) = delete;
-    JobDone& operator=(const JobDone&) = delete;
-
-    static std::shared_ptr<JobDone> alreadyDone() {
-        auto done = std::make_shared<JobDone>();
-        done->m_done = true;
-        return done;
-    }
-
-    // Lets the next job start. It is resumed from the event loop, so the job that just ended has
-    // handed its result to its caller before the next one takes the printer.
-    void complete() {
-        m_done = true;
-        const std::coroutine_handle<> next = std::exchange(m_next, nullptr);
-        if (!next)
-            return;
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                application, [next] { next.resume(); }, Qt::QueuedConnection);
-        else
-            next.resume();
-    }
-
-    // The awaitable: `co_await done->wait()`. QCoro's await_transform copies an awaitable lvalue, so
-    // the wait goes through a pointer to the one shared object.
-    struct Waiting {
-        JobDone* done;
-        bool await_ready() const noexcept { return done->m_done; }
-        void await_suspend(std::coroutine_handle<> next) noexcept { done->m_next = next; }
-        void await_resume() const noexcept {}
-    };
-    Waiting wait() { return Waiting{this}; }
-
-private:
-    bool m_done = false;
-    std::coroutine_handle<> m_next;
-};
-
-std::shared_ptr<JobDone> PrinterService::m_last = JobDone::alreadyDone();
+std::shared_ptr<Wakeup> PrinterService::s_lastJob;
 
 namespace {
 
@@ -137,9 +94,10 @@ PrinterService::PrinterService(TransportFactory transportFactory,
 // Takes the job's place in the queue at once, starts the job when the one before it has ended,
 // however that one ended, and hands the job's own value or error back.
 template <typename T> QCoro::Task<T> PrinterService::enqueue(std::function<QCoro::Task<T>()> job) {
-    const std::shared_ptr<JobDone> previous = std::exchange(m_last, std::make_shared<JobDone>());
-    const auto done = qScopeGuard([mine = m_last] { mine->complete(); });
-    co_await previous->wait();
+    const std::shared_ptr<Wakeup> previous = std::exchange(s_lastJob, std::make_shared<Wakeup>());
+    const auto done = qScopeGuard([mine = s_lastJob] { mine->wake(); });
+    if (previous)
+        co_await previous->wait();
     co_return co_await job();
 }
 

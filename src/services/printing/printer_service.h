@@ -17,7 +17,7 @@
 
 namespace brevalo {
 
-class JobDone;
+class Wakeup;
 
 // The one way the program prints or talks to its printer. Jobs of every PrinterService object of the
 // process go through one queue and run strictly one at a time, in the order they were queued, so that
@@ -82,8 +82,9 @@ private:
     static QCoro::Task<std::optional<PrinterStatus>> checkJob(Dependencies dependencies,
                                                                PrinterConfig config);
 
-    // Completion of the last job placed in the queue, shared by every service object of the process.
-    static std::shared_ptr<JobDone> m_last;
+    // Completion of the last job placed in the queue, shared by every service object of the process;
+    // none before the first job.
+    static std::shared_ptr<Wakeup> s_lastJob;
 
     Dependencies m_dependencies;
 };

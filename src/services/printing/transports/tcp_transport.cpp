@@ -2,8 +2,8 @@
 
 #include "l10n/language.h"
 #include "services/printing/printing_log.h"
+#include "services/wakeup.h"
 
-#include <coroutine>
 #include <optional>
 #include <QObject>
 #include <QTcpSocket>
@@ -14,62 +14,6 @@ using namespace std::chrono_literals;
 
 namespace brevalo {
 namespace {
-
-// Suspends a coroutine until wake() is called or the time-out passes. The coroutine is resumed from
-// the event loop, never from inside the signal that woke it, so the socket's own handlers (the
-// reply listener among them) have finished before the coroutine looks at the socket again.
-class Wakeup {
-public:
-    explicit Wakeup(std::optional<std::chrono::milliseconds> timeout = std::nullopt)
-        : m_timeout(timeout) {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { finish(false); });
-    }
-    Wakeup(const Wakeup&) = delete;
-    Wakeup& operator=(const Wakeup&) = delete;
-
-    // Wakes on `signal` of `sender`; the connection goes with this object.
-    template <typename Sender, typename Signal> void wakeOn(const Sender* sender, Signal signal) {
-        QObject::connect(sender, signal, &m_context, [this] { finish(true); });
-    }
-
-    void wake() { finish(true); }
-
-    // The awaitable: `co_await wakeup.wait()` gives true when woken, false when the time ran out.
-    // QCoro's await_transform copies an awaitable lvalue, so the wait goes through a pointer.
-    struct Waiting {
-        Wakeup* wakeup;
-        bool await_ready() const noexcept { return wakeup->m_finished; }
-        void await_suspend(std::coroutine_handle<> awaiting) { wakeup->suspend(awaiting); }
-        bool await_resume() const noexcept { return wakeup->m_woken; }
-    };
-    Waiting wait() { return Waiting{this}; }
-
-private:
-    void suspend(std::coroutine_handle<> awaiting) {
-        m_awaiting = awaiting;
-        if (m_timeout)
-            m_timer.start(std::max(*m_timeout, 0ms));
-    }
-
-    void finish(bool woken) {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_woken = woken;
-        m_timer.stop();
-        if (m_awaiting)
-            QMetaObject::invokeMethod(
-                &m_context, [awaiting = m_awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
-    }
-
-    std::optional<std::chrono::milliseconds> m_timeout;
-    QObject m_context;
-    QTimer m_timer;
-    std::coroutine_handle<> m_awaiting;
-    bool m_finished = false;
-    bool m_woken = false;
-};
 
 // The state error of a transport used before open or after close; an internal message, the same in
 // every language.
