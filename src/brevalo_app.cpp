@@ -1,5 +1,6 @@
 #include "brevalo_app.h"
 
+#include "components/desk_log.h"
 #include "components/screen_stack.h"
 #include "screens/dashboard_screen.h"
 #include "components/theme.h"
@@ -66,10 +67,10 @@ void registerPlatformFacilities(const QList<PlatformFacility>& facilities) {
         try {
             facility.registration();
         } catch (const std::exception& error) {
-            qWarning().noquote() << QStringLiteral("Platform facility \"%1\" not registered: %2")
+            qCWarning(lcDesk).noquote() << QStringLiteral("Platform facility \"%1\" not registered: %2")
                                         .arg(facility.name, QString::fromUtf8(error.what()));
         } catch (...) {
-            qWarning().noquote() << QStringLiteral("Platform facility \"%1\" not registered: unknown error")
+            qCWarning(lcDesk).noquote() << QStringLiteral("Platform facility \"%1\" not registered: unknown error")
                                         .arg(facility.name);
         }
     }

@@ -1,8 +1,8 @@
 #include "brevalo_app.h"
+#include "components/desk_log.h"
 #include "services/termination_signals.h"
 
 #include <QApplication>
-#include <QDebug>
 
 int main(int argc, char* argv[]) {
     brevalo::prepareProcess();
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     // so the order desk is disposed of and the exit code says all went well.
     brevalo::TerminationSignals termination;
     QObject::connect(&termination, &brevalo::TerminationSignals::received, &app, [](int signalNumber) {
-        qInfo().noquote() << QStringLiteral("%1 received: closing the desk")
+        qCInfo(lcDesk).noquote() << QStringLiteral("%1 received: closing the desk")
                                  .arg(brevalo::TerminationSignals::signalName(signalNumber));
         QApplication::closeAllWindows();
         QCoreApplication::quit();

@@ -1,5 +1,6 @@
 #include "components/pull_to_refresh.h"
 
+#include "components/desk_log.h"
 #include "components/progress_ring.h"
 #include "components/theme.h"
 
@@ -147,9 +148,9 @@ QCoro::Task<> PullToRefresh::runRefresh() {
     try {
         co_await m_onRefresh();
     } catch (const std::exception& error) {
-        qWarning().noquote() << "Pull-to-refresh:" << error.what();
+        qCWarning(lcDesk).noquote() << "Pull-to-refresh:" << error.what();
     } catch (...) {
-        qWarning() << "Pull-to-refresh: unknown error";
+        qCWarning(lcDesk) << "Pull-to-refresh: unknown error";
     }
     if (!self)
         co_return;

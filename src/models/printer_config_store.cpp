@@ -2,13 +2,15 @@
 
 #include "l10n/language.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <stdexcept>
 
 namespace brevalo {
 namespace {
+
+Q_LOGGING_CATEGORY(lcPreferences, "brevalo.preferences")
 
 const QString kConfigKey = QStringLiteral("printer_config");
 const QString kStarAddressKey = QStringLiteral("star_printer_address");
@@ -26,7 +28,7 @@ std::optional<PrinterConfig> readCurrentLayout(const QSettings& preferences) {
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         const QString reason = error.error != QJsonParseError::NoError ? error.errorString()
                                                                        : QStringLiteral("not a JSON object");
-        qWarning().noquote() << QStringLiteral("Printer configuration unreadable in %1 (%2 bytes, %3), "
+        qCWarning(lcPreferences).noquote() << QStringLiteral("Printer configuration unreadable in %1 (%2 bytes, %3), "
                                                "trying the older keys")
                                     .arg(preferences.fileName())
                                     .arg(text.size())
@@ -74,7 +76,7 @@ void PrinterConfigStore::save(QSettings& preferences, const PrinterConfig& confi
     // QSettings writes lazily: only sync reveals whether the store took the change.
     preferences.sync();
     if (preferences.status() != QSettings::NoError) {
-        qWarning().noquote() << "Printer configuration not saved to" << preferences.fileName() << "status"
+        qCWarning(lcPreferences).noquote() << "Printer configuration not saved to" << preferences.fileName() << "status"
                              << preferences.status();
         throw std::runtime_error(
             Language::texts().enregistrementImprimanteImpossible(preferences.fileName()).toStdString());
