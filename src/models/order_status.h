@@ -15,7 +15,7 @@ inline QString noStateColor() {
     return QStringLiteral("#777777");
 }
 
-// One order state that the shop offers. Deliberately without equality: states are only listed.
+// One order state that the shop offers.
 class OrderStatus {
 public:
     OrderStatus() = default;
@@ -27,6 +27,8 @@ public:
     QString name() const { return m_name; }
     // A colour #rrggbb as the shop defines it.
     QString color() const { return m_color; }
+
+    friend bool operator==(const OrderStatus&, const OrderStatus&) = default;
 
 private:
     qint64 m_id = 0;

@@ -1,5 +1,6 @@
 #include "models/printer_config_store.h"
 
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 
 #include <QLoggingCategory>
@@ -78,8 +79,8 @@ void PrinterConfigStore::save(QSettings& preferences, const PrinterConfig& confi
     if (preferences.status() != QSettings::NoError) {
         qCWarning(lcPreferences).noquote() << "Printer configuration not saved to" << preferences.fileName() << "status"
                              << preferences.status();
-        throw std::runtime_error(
-            Language::texts().enregistrementImprimanteImpossible(preferences.fileName()).toStdString());
+        throw DeskError(
+            Language::texts().enregistrementImprimanteImpossible(preferences.fileName()));
     }
 }
 

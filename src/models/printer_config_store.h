@@ -17,7 +17,7 @@ public:
     // read on the application's default preferences.
     static std::optional<PrinterConfig> load();
 
-    // Writes the configuration and removes the older keys; throws std::runtime_error with a
+    // Writes the configuration and removes the older keys; throws DeskError with a
     // message in the current language when the store cannot be written.
     static void save(const PrinterConfig& config);
     static void save(QSettings& preferences, const PrinterConfig& config);

@@ -33,18 +33,9 @@ const QString kDateSymbol = QStringLiteral("📅 ");
 const QString kEmailSymbol = QStringLiteral("✉ ");
 const QString kPhoneSymbol = QStringLiteral("📞 ");
 const QString kPaymentSymbol = QStringLiteral("💳 ");
-// Only numbers with more dialable characters than this are shown with the phone actions.
-constexpr qsizetype kShortestPhoneLine = 6;
 
 QString orMissing(const QString& text) {
     return text.isEmpty() ? kMissing : text;
-}
-
-bool sameStatuses(const QList<OrderStatus>& a, const QList<OrderStatus>& b) {
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const OrderStatus& x, const OrderStatus& y) {
-                          return x.id() == y.id() && x.name() == y.name() && x.color() == y.color();
-                      });
 }
 
 QVBoxLayout* column(QWidget* owner, int spacing) {
@@ -80,7 +71,7 @@ void OrderCard::setOrder(const BrevaloOrder& order) {
 }
 
 void OrderCard::setStatuses(const QList<OrderStatus>& statuses) {
-    if (sameStatuses(statuses, m_statuses))
+    if (statuses == m_statuses)
         return;
     m_statuses = statuses;
     m_statusesShown = false;
@@ -220,7 +211,7 @@ void OrderCard::updateHeader() {
     m_email->setText(ticket.customerEmail());
     m_email->setVisible(!ticket.customerEmail().isEmpty());
     m_phone->setText(order.customerPhone());
-    m_phone->setVisible(order.phoneDigits().size() >= kShortestPhoneLine);
+    m_phone->setVisible(order.hasPhone());
     m_payment->setOrder(order);
 
     m_print->setText(printed ? texts.reimprimer() : texts.imprimer());

@@ -217,36 +217,12 @@ QJsonValue readReply(QNetworkReply& reply, const QString& key) {
     return *value;
 }
 
-// A reply value in its text form; missing and null give the empty text.
-QString textForm(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return {};
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return value.toVariant().toString();
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
-}
-
 } // namespace
 
-BrevaloApiException::BrevaloApiException(QString message)
-    : m_message(std::move(message))
-    , m_utf8(m_message.toUtf8()) {}
-
 SendReadyResult SendReadyResult::fromJson(const QJsonObject& reply) {
-    return {textForm(reply.value(QStringLiteral("email"))), textForm(reply.value(QStringLiteral("lang"))),
-            textForm(reply.value(QStringLiteral("ready_sent"))),
-            textForm(reply.value(QStringLiteral("ready_sent_display")))};
+    return {readString(reply.value(QStringLiteral("email"))), readString(reply.value(QStringLiteral("lang"))),
+            readString(reply.value(QStringLiteral("ready_sent"))),
+            readString(reply.value(QStringLiteral("ready_sent_display")))};
 }
 
 QString redactKey(const QString& text, const QString& key) {

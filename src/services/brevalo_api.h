@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/desk_error.h"
 #include "models/brevalo_order.h"
 
 #include <chrono>
@@ -20,16 +21,9 @@ namespace brevalo {
 
 // The error of the shop link. Its message is already in the current language and is its whole
 // text form; what() gives the same text in UTF-8.
-class BrevaloApiException : public std::exception {
+class BrevaloApiException : public DeskError {
 public:
-    explicit BrevaloApiException(QString message);
-
-    QString message() const { return m_message; }
-    const char* what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
+    using DeskError::DeskError;
 };
 
 // The module's reply to the "order ready" e-mail.

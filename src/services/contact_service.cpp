@@ -1,5 +1,6 @@
 #include "services/contact_service.h"
 
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 
 #include <QDesktopServices>
@@ -45,7 +46,7 @@ QCoro::Task<> ContactService::sendReadySms(const BrevaloOrder& order) {
 QCoro::Task<> ContactService::openLink(QUrl link, QString what) {
     // An exception from the opener itself is left to reach the caller as it is.
     if (!m_openUrl(link))
-        throw std::runtime_error(Language::texts().aucuneAppliPour(what).toStdString());
+        throw DeskError(Language::texts().aucuneAppliPour(what));
     co_return;
 }
 

@@ -23,7 +23,7 @@ public:
     // unless that text is empty.
     static QUrl smsUri(const BrevaloOrder& order);
 
-    // Each completes once the link has been handed over; throws std::runtime_error with a ready
+    // Each completes once the link has been handed over; throws DeskError with a ready
     // message when no application takes it.
     QCoro::Task<> call(const BrevaloOrder& order);
     QCoro::Task<> sendReadySms(const BrevaloOrder& order);

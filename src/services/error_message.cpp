@@ -1,6 +1,6 @@
 #include "services/error_message.h"
 
-#include "services/brevalo_api.h"
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/platform_exception.h"
 
@@ -19,8 +19,8 @@ QString withoutPrefix(const QString& text) {
 QString errorMessage(const std::exception& error) {
     if (const auto* platform = dynamic_cast<const PlatformException*>(&error))
         return platform->message().value_or(platform->code());
-    if (const auto* api = dynamic_cast<const BrevaloApiException*>(&error))
-        return withoutPrefix(api->message());
+    if (const auto* desk = dynamic_cast<const DeskError*>(&error))
+        return withoutPrefix(desk->message());
     return withoutPrefix(QString::fromUtf8(error.what()));
 }
 

@@ -1,5 +1,7 @@
 #include "services/security_key_store.h"
 
+#include "l10n/desk_error.h"
+
 #include <memory>
 #include <optional>
 #include <QCoreApplication>
@@ -95,12 +97,12 @@ QCoro::Task<> SecurityKeyStore::write(QString key, std::chrono::milliseconds lim
     job->setKey(entry());
     const std::optional<JobEnd> end = co_await run(job, limit);
     if (!end)
-        throw std::runtime_error(
-            QStringLiteral("Credential store did not answer within %1 ms").arg(limit.count()).toStdString());
+        throw DeskError(
+            QStringLiteral("Credential store did not answer within %1 ms").arg(limit.count()));
     // Removing a key that is not there leaves the store as asked.
     if (end->error == QKeychain::NoError || (key.isEmpty() && end->error == QKeychain::EntryNotFound))
         co_return;
-    throw std::runtime_error(end->errorString.toStdString());
+    throw DeskError(end->errorString);
 }
 
 QCoro::Task<> SecurityKeyStore::save(QString key, QSettings& preferences, std::chrono::milliseconds limit) {

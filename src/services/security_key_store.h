@@ -24,7 +24,7 @@ public:
     // The stored key, or the empty text when none is stored. A store that fails or cannot be reached
     // within `limit` also gives the empty text, after logging why: reading never throws.
     static QCoro::Task<QString> read(std::chrono::milliseconds limit = kDefaultLimit);
-    // Stores the key; an empty key removes the entry. Throws std::runtime_error with the store's own
+    // Stores the key; an empty key removes the entry. Throws DeskError with the store's own
     // message when it refuses or does not answer within `limit`.
     static QCoro::Task<> write(QString key, std::chrono::milliseconds limit = kDefaultLimit);
     // Saves the key as the settings do: writes it to the store (an empty key removes it), then

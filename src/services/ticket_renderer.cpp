@@ -1,5 +1,6 @@
 #include "services/ticket_renderer.h"
 
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 
 #include <algorithm>
@@ -82,8 +83,8 @@ void toRgbaBytes(std::vector<std::uint8_t>& pixels) {
     }
 }
 
-std::runtime_error imageImpossible() {
-    return std::runtime_error(Language::texts().imageTicketImpossible().toStdString());
+DeskError imageImpossible() {
+    return DeskError(Language::texts().imageTicketImpossible());
 }
 
 } // namespace

@@ -46,7 +46,7 @@ public:
     double margin() const { return m_margin; }
     double printableWidth() const { return m_widthDots - 2 * m_margin; }
 
-    // Throws std::runtime_error (message in the current language) when the image cannot be made.
+    // Throws DeskError (message in the current language) when the image cannot be made.
     RenderedTicket render(const QList<TicketLine>& lines) const;
 
 private:

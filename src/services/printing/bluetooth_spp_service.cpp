@@ -1,5 +1,6 @@
 #include "services/printing/bluetooth_spp_service.h"
 
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/platform_exception.h"
 
@@ -35,7 +36,7 @@ QCoro::Task<> BluetoothSppService::ensurePermissions() {
     // The native service asks for the Bluetooth permissions itself when it connects or lists devices.
     co_return;
 #else
-    throw std::runtime_error(Language::texts().bluetoothAndroidUniquement().toStdString());
+    throw DeskError(Language::texts().bluetoothAndroidUniquement());
     co_return;
 #endif
 }

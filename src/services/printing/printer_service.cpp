@@ -1,5 +1,6 @@
 #include "services/printing/printer_service.h"
 
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/printing/bluetooth_spp_service.h"
 #include "services/printing/encoders.h"
@@ -66,8 +67,8 @@ QString describe(const PrinterConfig& config) {
     return QStringLiteral("%1 (%2)").arg(config.summary(), config.name());
 }
 
-// Releases the link after a successful open, whatever happened since. A transport does not fail to
-// close; should one do so anyway, the job's own outcome still stands.
+// Releases the link after a successful open, whatever happened since. A link that reports a failure
+// to close (a platform link may) is only logged: the job's own outcome stands.
 QCoro::Task<> closeQuietly(PrinterTransport& transport, PrinterConfig config) {
     try {
         co_await transport.close();
@@ -75,6 +76,26 @@ QCoro::Task<> closeQuietly(PrinterTransport& transport, PrinterConfig config) {
         qCWarning(lcPrinting).noquote()
             << "Closing the link to" << describe(config) << "failed:" << error.what();
     }
+}
+
+// Opens the link, runs `use` on it, and closes it again whatever `use` did; gives use's value or
+// rethrows its error once the link is closed. A failed open has nothing to close: the transport
+// cleans up its own attempt.
+template <typename T>
+QCoro::Task<T> overOpenLink(PrinterTransport& transport, PrinterConfig config,
+                            std::function<QCoro::Task<T>(PrinterTransport&)> use) {
+    co_await transport.open();
+    std::optional<T> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await use(transport);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await closeQuietly(transport, config);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*result);
 }
 
 QString withoutTrailingSpace(QString line) {
@@ -139,32 +160,27 @@ PrinterService::printJob(Dependencies dependencies, PrinterConfig config, QList<
     const TicketEncoder& encoder = encoderFor(config.language());
     const QByteArray job = jobBytes(encoder.encode(ticket));
     const std::unique_ptr<PrinterTransport> transport = dependencies.transportFactory(config);
-    // A failed open has nothing to close: the transport cleans up its own attempt.
-    co_await transport->open();
-
     std::optional<PrinterStatus> status;
-    std::exception_ptr failure;
     try {
-        co_await transport->write(job);
-        if (transport->readsStatus()) {
-            const std::optional<QByteArray> reply = co_await transport->query(
-                statusQueryFor(config.language()), statusLengthFor(config.language()),
-                transport->deliveryTimeout(job.size()));
-            co_await dependencies.pause(kStatusPause);
-            status = statusFrom(encoder, reply);
-        }
+        status = co_await overOpenLink<std::optional<PrinterStatus>>(
+            *transport, config,
+            [&](PrinterTransport& link) -> QCoro::Task<std::optional<PrinterStatus>> {
+                co_await link.write(job);
+                if (!link.readsStatus())
+                    co_return std::nullopt;
+                const std::optional<QByteArray> reply =
+                    co_await link.query(statusQueryFor(config.language()), statusLengthFor(config.language()),
+                                        link.deliveryTimeout(job.size()));
+                co_await dependencies.pause(kStatusPause);
+                co_return statusFrom(encoder, reply);
+            });
     } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await closeQuietly(*transport, config);
-
-    if (failure) {
         qCWarning(lcPrinting).noquote() << QStringLiteral("Job of %1 bytes (%2 x %3 dots) to %4 failed")
                                                .arg(job.size())
                                                .arg(ticket.width)
                                                .arg(ticket.height)
                                                .arg(describe(config));
-        std::rethrow_exception(failure);
+        throw;
     }
     qCInfo(lcPrinting).noquote() << "Job of" << job.size() << "bytes sent to" << describe(config)
                                  << "status:" << (status ? status->description() : QStringLiteral("none"));
@@ -181,24 +197,14 @@ QCoro::Task<std::optional<PrinterStatus>> PrinterService::checkJob(Dependencies 
 
     const TicketEncoder& encoder = encoderFor(config.language());
     const std::unique_ptr<PrinterTransport> transport = dependencies.transportFactory(config);
-    co_await transport->open();
-
-    std::optional<PrinterStatus> status;
-    std::exception_ptr failure;
-    try {
-        if (transport->readsStatus()) {
-            const std::optional<QByteArray> reply = co_await transport->query(
+    co_return co_await overOpenLink<std::optional<PrinterStatus>>(
+        *transport, config, [&](PrinterTransport& link) -> QCoro::Task<std::optional<PrinterStatus>> {
+            if (!link.readsStatus())
+                co_return std::nullopt;
+            const std::optional<QByteArray> reply = co_await link.query(
                 statusQueryFor(config.language()), statusLengthFor(config.language()), kCheckTimeout);
-            status = statusFrom(encoder, reply);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await closeQuietly(*transport, config);
-
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return status;
+            co_return statusFrom(encoder, reply);
+        });
 }
 
 QList<TicketLine> PrinterService::textLines(const QString& text) {
@@ -245,7 +251,7 @@ std::unique_ptr<PrinterTransport> PrinterService::defaultTransport(const Printer
     }
     // Printers installed on this computer have no spooler transport on this platform yet.
     qCWarning(lcPrinting).noquote() << "No spooler transport on this platform for" << describe(config);
-    throw std::runtime_error(Language::texts().winIntrouvable(config.address()).toStdString());
+    throw DeskError(Language::texts().winIntrouvable(config.address()));
 }
 
 QList<PrinterConnection> PrinterService::availableConnections() {

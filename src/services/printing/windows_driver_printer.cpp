@@ -1,5 +1,6 @@
 #include "services/printing/windows_driver_printer.h"
 
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/printing/printing_log.h"
 
@@ -15,11 +16,11 @@ public:
     void printTicket(const QString& printerName, const RenderedTicket& ticket) const override {
         qCWarning(lcPrinting).noquote() << "No driver printing on this platform; ticket of" << ticket.height
                                         << "rows for" << printerName << "not printed";
-        throw std::runtime_error(Language::texts().winIntrouvable(printerName).toStdString());
+        throw DeskError(Language::texts().winIntrouvable(printerName));
     }
 
     void check(const QString& printerName) const override {
-        throw std::runtime_error(Language::texts().winIntrouvable(printerName).toStdString());
+        throw DeskError(Language::texts().winIntrouvable(printerName));
     }
 };
 

@@ -24,7 +24,8 @@ public:
     // announce its own length), or whatever came when `timeout` ran out, or nothing.
     virtual QCoro::Task<std::optional<QByteArray>> query(QByteArray bytes, qsizetype expectedLength,
                                                          std::chrono::milliseconds timeout) = 0;
-    // Releases the link; never fails, also when already closed.
+    // Releases the link, also when already closed. A platform link may report a failure to close,
+    // which callers log and otherwise ignore: the link is given up either way.
     virtual QCoro::Task<> close() = 0;
 
     // Whether query can bring a printer status back over this link at all.

@@ -1,5 +1,6 @@
 #include "services/printing/transports/tcp_transport.h"
 
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/printing/printing_log.h"
 #include "services/wakeup.h"
@@ -22,7 +23,7 @@ namespace {
 }
 
 [[noreturn]] void throwSocketError(const QTcpSocket& socket) {
-    throw std::runtime_error(socket.errorString().toStdString());
+    throw DeskError(socket.errorString());
 }
 
 bool isConnected(const QTcpSocket& socket) {
@@ -52,8 +53,8 @@ QCoro::Task<> TcpTransport::open() {
         co_return;
     if (m_port < 1 || m_port > 65535) {
         qCWarning(lcPrinting).noquote() << "Network printer" << m_host << "has no usable port:" << m_port;
-        throw std::runtime_error(
-            Language::texts().tcpInjoignable(m_host, m_port, QStringLiteral("Invalid port")).toStdString());
+        throw DeskError(
+            Language::texts().tcpInjoignable(m_host, m_port, QStringLiteral("Invalid port")));
     }
 
     std::unique_ptr<QTcpSocket, DeleteLater> socket(new QTcpSocket);
@@ -70,12 +71,12 @@ QCoro::Task<> TcpTransport::open() {
                 qCWarning(lcPrinting).noquote()
                     << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
                     << "did not accept the connection within" << m_connectTimeout.count() << "ms";
-                throw std::runtime_error(Language::texts().tcpDelaiDepasse(m_host, m_port).toStdString());
+                throw DeskError(Language::texts().tcpDelaiDepasse(m_host, m_port));
             }
             qCWarning(lcPrinting).noquote()
                 << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
                 << "unreachable:" << detail;
-            throw std::runtime_error(Language::texts().tcpInjoignable(m_host, m_port, detail).toStdString());
+            throw DeskError(Language::texts().tcpInjoignable(m_host, m_port, detail));
         }
     }
 

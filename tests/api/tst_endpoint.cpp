@@ -166,4 +166,4 @@ void EndpointTest::uriForReplacesAnEndpointParameterAtItsPlace() {
 }
 
 QTEST_GUILESS_MAIN(EndpointTest)
-#include "endpoint_test.moc"
+#include "tst_endpoint.moc"

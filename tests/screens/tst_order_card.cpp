@@ -588,4 +588,4 @@ void TestOrderCard::parseHex() {
 }
 
 QTEST_MAIN(TestOrderCard)
-#include "test_order_card.moc"
+#include "tst_order_card.moc"

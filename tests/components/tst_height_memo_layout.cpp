@@ -111,4 +111,4 @@ private slots:
 };
 
 QTEST_MAIN(TestHeightMemoLayout)
-#include "test_height_memo_layout.moc"
+#include "tst_height_memo_layout.moc"

@@ -153,4 +153,4 @@ void TestAppShell::keepAliveEntryPointInstallsAHandlerThatDoesNothing() {
 }
 
 QTEST_MAIN(TestAppShell)
-#include "test_app_shell.moc"
+#include "tst_app_shell.moc"

@@ -261,4 +261,4 @@ void PrinterConfigTest::labelsInCurrentLanguage() {
 }
 
 QTEST_GUILESS_MAIN(PrinterConfigTest)
-#include "printer_config_test.moc"
+#include "tst_printer_config.moc"

@@ -1,3 +1,4 @@
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/ticket_renderer.h"
 
@@ -341,12 +342,12 @@ private slots:
         try {
             renderer.render({});
             QFAIL("render succeeded");
-        } catch (const std::runtime_error& error) {
-            QCOMPARE(QString::fromUtf8(error.what()),
+        } catch (const brevalo::DeskError& error) {
+            QCOMPARE(error.message(),
                      QStringLiteral("No se puede generar la imagen del tique"));
         }
     }
 };
 
 QTEST_MAIN(TestTicketRenderer)
-#include "test_ticket_renderer.moc"
+#include "tst_ticket_renderer.moc"

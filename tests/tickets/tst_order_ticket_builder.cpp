@@ -313,4 +313,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestOrderTicketBuilder)
-#include "test_order_ticket_builder.moc"
+#include "tst_order_ticket_builder.moc"

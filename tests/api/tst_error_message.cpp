@@ -129,4 +129,4 @@ void ErrorMessageTest::redactKeyRemovesAKeyOfAnyLength() {
 }
 
 QTEST_GUILESS_MAIN(ErrorMessageTest)
-#include "error_message_test.moc"
+#include "tst_error_message.moc"

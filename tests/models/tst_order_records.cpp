@@ -735,4 +735,4 @@ void OrderRecordsTest::orderStatusReadsWithFallbacks() {
 }
 
 QTEST_GUILESS_MAIN(OrderRecordsTest)
-#include "order_records_test.moc"
+#include "tst_order_records.moc"

@@ -146,4 +146,4 @@ void TestWrapLabel::measuresFollowEveryChangeOfWhatIsLaidOut() {
 }
 
 QTEST_MAIN(TestWrapLabel)
-#include "test_wrap_label.moc"
+#include "tst_wrap_label.moc"

@@ -778,4 +778,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(DemoShopTest)
-#include "demo_shop_test.moc"
+#include "tst_demo_shop.moc"

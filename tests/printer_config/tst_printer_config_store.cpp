@@ -1,4 +1,5 @@
 #include "models/printer_config_store.h"
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 
 #include <optional>
@@ -203,9 +204,9 @@ void PrinterConfigStoreTest::saveReportsUnwritableStore() {
     try {
         PrinterConfigStore::save(preferences, kNetwork);
         QFAIL("save reported no error");
-    } catch (const std::runtime_error& error) {
+    } catch (const DeskError& error) {
         QCOMPARE(
-            QString::fromUtf8(error.what()),
+            error.message(),
             u"Impossible d'enregistrer l'imprimante dans les préférences (%1)"_s.arg(preferences.fileName()));
     }
 }
@@ -236,4 +237,4 @@ void PrinterConfigStoreTest::loadReadsWhatSaveWroteInDefaultPreferences() {
 }
 
 QTEST_GUILESS_MAIN(PrinterConfigStoreTest)
-#include "printer_config_store_test.moc"
+#include "tst_printer_config_store.moc"

@@ -573,4 +573,4 @@ void ShopClientTest::closedClientSendsNothing() {
 }
 
 QTEST_GUILESS_MAIN(ShopClientTest)
-#include "shop_client_test.moc"
+#include "tst_shop_client.moc"

@@ -200,4 +200,4 @@ void JsonReadersTest::flagIsTrueOnlyForTrueOrOne() {
 }
 
 QTEST_GUILESS_MAIN(JsonReadersTest)
-#include "json_readers_test.moc"
+#include "tst_json_readers.moc"
