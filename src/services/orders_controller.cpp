@@ -53,11 +53,6 @@ QCoro::Task<> playDetached(std::function<QCoro::Task<>()> play) {
     }
 }
 
-// The printer took the ticket but cannot be trusted to have printed it.
-bool reportsProblem(const std::optional<PrinterStatus>& status) {
-    return status && (status->coverOpen || status->paperOut || status->offline);
-}
-
 } // namespace
 
 QCoro::Task<> playNewOrderChime() {
@@ -319,7 +314,7 @@ BrevaloOrder OrdersController::withDeskState(const BrevaloOrder& order) const {
     if (!result.printed() && m_ledger.hasPendingMark(result.id()))
         result = result.copyWith({.printed = true});
     if (const auto mark = m_readyMarks.constFind(PrintLedger::printKey(order));
-        mark != m_readyMarks.cend() && result.readySent().isEmpty())
+        mark != m_readyMarks.cend() && !result.isReadySent())
         result = result.copyWith({.readySent = mark->at, .readySentDisplay = mark->display});
     return result;
 }
@@ -474,7 +469,7 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOr
 
     m_ledger.recordPrinted(order, m_dependencies.clock->steady());
     replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
-    if (reportsProblem(status))
+    if (status && status->hasProblem())
         m_printError =
             Language::texts().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
     else
