@@ -39,11 +39,13 @@ QCoro::Task<DeskSettings> DeskSettings::read(std::function<QCoro::Task<QString>(
     settings.printer = PrinterConfigStore::read(preferences);
     settings.autoPrintEnabled = preferences.value(QStringLiteral("auto_print_enabled"), true).toBool();
     settings.soundEnabled = preferences.value(QStringLiteral("new_order_sound_enabled"), true).toBool();
-    settings.refreshInterval = boundedDuration(preferences, QStringLiteral("refresh_interval_seconds"),
-                                               kDefaultRefreshInterval, kMinRefreshInterval, kMaxRefreshInterval);
+    settings.refreshInterval =
+        boundedDuration(preferences, QStringLiteral("refresh_interval_seconds"), kDefaultRefreshInterval,
+                        kMinRefreshInterval, kMaxRefreshInterval);
     settings.screensaverEnabled = preferences.value(QStringLiteral("screensaver_enabled"), true).toBool();
-    settings.screensaverDelay = boundedDuration(preferences, QStringLiteral("screensaver_minutes"),
-                                               kDefaultScreensaverDelay, kMinScreensaverDelay, kMaxScreensaverDelay);
+    settings.screensaverDelay =
+        boundedDuration(preferences, QStringLiteral("screensaver_minutes"), kDefaultScreensaverDelay,
+                        kMinScreensaverDelay, kMaxScreensaverDelay);
     settings.shopUrl = preferences.value(QStringLiteral("baseUrl")).toString();
     // Earlier installations kept the key in the preferences.
     if (key.isEmpty())

@@ -150,7 +150,8 @@ QCoro::Task<> OrdersController::reloadSettings() {
     m_shopError.reset();
 
     try {
-        m_api = std::make_unique<BrevaloApi>(m_settings.shopUrl, m_settings.securityKey, m_dependencies.shopTimeout);
+        m_api = std::make_unique<BrevaloApi>(m_settings.shopUrl, m_settings.securityKey,
+                                             m_dependencies.shopTimeout);
     } catch (const BrevaloApiException&) {
         // Not an error of the desk: the dashboard shows its own screen for a shop not configured.
         m_orders.clear();
@@ -362,9 +363,11 @@ bool OrdersController::isToHandle(const BrevaloOrder& order) const {
 }
 
 bool OrdersController::shouldAutoPrint(const BrevaloOrder& order) const {
-    const bool printedRecently = m_ledger.printedRecently(order, m_dependencies.clock->steady(),
-                                                          PrintLedger::guardWindow(m_settings.refreshInterval));
-    return isToHandle(order) && !printedRecently && !m_printingIds.contains(order.id());
+    // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed.
+    if (!isToHandle(order) || m_printingIds.contains(order.id()))
+        return false;
+    return !m_ledger.printedRecently(order, m_dependencies.clock->steady(),
+                                     PrintLedger::guardWindow(m_settings.refreshInterval));
 }
 
 void OrdersController::detectNewOrders(const QList<BrevaloOrder>& todays) {

@@ -34,7 +34,7 @@ public:
                          std::chrono::milliseconds guardWindow) const;
 
     // Ids of the orders printed here whose mark has not reached the shop, in the order printed.
-    const QList<qint64>& pendingMarks() const { return m_pendingMarks; }
+    QList<qint64> pendingMarks() const { return m_pendingMarks; }
     bool hasPendingMark(qint64 id) const { return m_pendingMarks.contains(id); }
     // The shop recorded the order's printed mark.
     void markSent(qint64 id);

@@ -17,7 +17,8 @@ Q_DECLARE_METATYPE(BrevaloOrder)
 namespace {
 
 BrevaloOrder order(qint64 id, const QJsonObject& more = {}) {
-    QJsonObject fields{{"id", id}, {"id_order", 1000 + id}, {"order_date", "2026-03-07 10:00:00"}, {"printed", 0}};
+    QJsonObject fields{
+        {"id", id}, {"id_order", 1000 + id}, {"order_date", "2026-03-07 10:00:00"}, {"printed", 0}};
     for (auto field = more.begin(); field != more.end(); ++field)
         fields.insert(field.key(), field.value());
     return BrevaloOrder::fromJson(fields);
@@ -95,17 +96,17 @@ void PrintLedgerTest::pendingMarksKeepThePrintOrder_data() {
     // mark) and "forget ID" (the mark no longer applies).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<qint64>>("pending");
-    QTest::newRow("in the order printed, not by id") << QStringList{"print 7", "print 3", "print 5"}
-                                                     << QList<qint64>{7, 3, 5};
-    QTest::newRow("a mark acknowledged") << QStringList{"print 7", "print 3", "print 5", "sent 3"}
-                                         << QList<qint64>{7, 5};
+    QTest::newRow("in the order printed, not by id")
+        << QStringList{"print 7", "print 3", "print 5"} << QList<qint64>{7, 3, 5};
+    QTest::newRow("a mark acknowledged")
+        << QStringList{"print 7", "print 3", "print 5", "sent 3"} << QList<qint64>{7, 5};
     QTest::newRow("a mark made moot") << QStringList{"print 7", "print 3", "forget 7"} << QList<qint64>{3};
     QTest::newRow("a new request keeps its place")
         << QStringList{"print 7", "print 3", "print 7 again"} << QList<qint64>{7, 3};
     QTest::newRow("a new request after the mark went")
         << QStringList{"print 7", "print 3", "sent 7", "print 7 again"} << QList<qint64>{3, 7};
-    QTest::newRow("an unknown id changes nothing") << QStringList{"print 7", "sent 4", "forget 5"}
-                                                   << QList<qint64>{7};
+    QTest::newRow("an unknown id changes nothing")
+        << QStringList{"print 7", "sent 4", "forget 5"} << QList<qint64>{7};
 }
 
 void PrintLedgerTest::pendingMarksKeepThePrintOrder() {
