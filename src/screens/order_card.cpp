@@ -219,7 +219,7 @@ void OrderCard::updateHeader() {
     m_print->setBusy(m_printing);
     m_print->setEnabled(!m_printing);
 
-    const bool sent = !order.readySent().isEmpty();
+    const bool sent = order.isReadySent();
     m_ready->setColor(sent ? theme::kReadySent : theme::kReadyNotSent);
     m_ready->setIcon(sent ? icons::Icon::MailRead : icons::Icon::Mail);
     m_ready->setText(sent ? texts.envoyeHeure(order.readySentTime()) : texts.boutonPrete());

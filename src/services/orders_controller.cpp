@@ -1,9 +1,9 @@
 #include "services/orders_controller.h"
 
-#include "models/printer_config_store.h"
 #include "services/alert_sound_service.h"
 #include "services/display_date.h"
 #include "services/error_message.h"
+#include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/order_ticket_builder.h"
 
@@ -12,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QSettings>
 #include <stdexcept>
 #include <utility>
 
@@ -24,23 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds kTickPeriod = 1s;
-constexpr int kDefaultRefreshSeconds = 30;
-constexpr int kMinRefreshSeconds = 10;
-constexpr int kMaxRefreshSeconds = 3600;
-constexpr int kDefaultScreensaverMinutes = 5;
-constexpr int kMinScreensaverMinutes = 1;
-constexpr int kMaxScreensaverMinutes = 120;
-constexpr std::chrono::milliseconds kMinGuardWindow = 60s;
 
 // The shop name printed before any shop information has arrived.
 const QString kDefaultShopName = QStringLiteral("Brevalo");
-
-// An integer preference, its default when absent or unreadable, within its bounds.
-int boundedInteger(const QSettings& preferences, const QString& key, int fallback, int low, int high) {
-    bool ok = false;
-    const int stored = preferences.value(key).toInt(&ok);
-    return std::clamp(ok ? stored : fallback, low, high);
-}
 
 // An error that ends its own sentence, for a message that goes on after it ("…network. Will try
 // again…" rather than "…network.. Will try again…"). An ellipsis is kept.
@@ -64,14 +49,9 @@ QCoro::Task<> playDetached(std::function<QCoro::Task<>()> play) {
     try {
         co_await play();
     } catch (...) {
-        qCWarning(lcOrders).noquote() << QStringLiteral("Son nouvelle commande impossible : %1")
+        qCWarning(lcOrders).noquote() << QStringLiteral("New-order sound not played: %1")
                                              .arg(errorMessage(std::current_exception()));
     }
-}
-
-// The printer took the ticket but cannot be trusted to have printed it.
-bool reportsProblem(const std::optional<PrinterStatus>& status) {
-    return status && (status->coverOpen || status->paperOut || status->offline);
 }
 
 } // namespace
@@ -154,37 +134,24 @@ void OrdersController::setSecondsToRefresh(int seconds) {
 
 QCoro::Task<> OrdersController::reloadSettings() {
     const QPointer<OrdersController> self(this);
-    // The credential store is the only wait: it comes first so that the new settings then apply
-    // all at once, with no moment where some are new and the client is missing. The function is
-    // copied because the reading may outlive this controller, and with it the function's captures.
-    const std::function<QCoro::Task<QString>()> readKey = m_dependencies.readSecurityKey;
-    QString key = co_await readKey();
+    // Reading waits only for the credential store, before it reads anything else: the new settings
+    // then apply all at once, with no moment where some are new and the client is missing. The
+    // reading gets its own copy of the key reader, since it may outlive this controller.
+    DeskSettings settings = co_await DeskSettings::read(m_dependencies.readSecurityKey);
     if (!self || m_disposed)
         co_return;
 
-    const QSettings preferences;
-    m_printerConfig = PrinterConfigStore::read(preferences);
-    m_autoPrintEnabled = preferences.value(QStringLiteral("auto_print_enabled"), true).toBool();
-    m_soundEnabled = preferences.value(QStringLiteral("new_order_sound_enabled"), true).toBool();
-    if (!m_autoPrintEnabled)
+    m_settings = std::move(settings);
+    if (!m_settings.autoPrintEnabled)
         m_printError.reset();
-    m_refreshIntervalSeconds = boundedInteger(preferences, QStringLiteral("refresh_interval_seconds"),
-                                              kDefaultRefreshSeconds, kMinRefreshSeconds, kMaxRefreshSeconds);
-    m_screensaverEnabled = preferences.value(QStringLiteral("screensaver_enabled"), true).toBool();
-    m_screensaverMinutes =
-        boundedInteger(preferences, QStringLiteral("screensaver_minutes"), kDefaultScreensaverMinutes,
-                       kMinScreensaverMinutes, kMaxScreensaverMinutes);
 
     if (m_api)
         m_api->close();
     m_api.reset();
     m_shopError.reset();
 
-    // Earlier installations kept the key in the preferences.
-    if (key.isEmpty())
-        key = preferences.value(SecurityKeyStore::olderPreference()).toString();
     try {
-        m_api = std::make_unique<BrevaloApi>(preferences.value(QStringLiteral("baseUrl")).toString(), key,
+        m_api = std::make_unique<BrevaloApi>(m_settings.shopUrl, m_settings.securityKey,
                                              m_dependencies.shopTimeout);
     } catch (const BrevaloApiException&) {
         // Not an error of the desk: the dashboard shows its own screen for a shop not configured.
@@ -271,7 +238,7 @@ QCoro::Task<> OrdersController::refresh() {
         m_shopError.reset();
 
         detectNewOrders(todays);
-        if (m_autoPrintEnabled && !m_autoPrinting) {
+        if (m_settings.autoPrintEnabled && !m_autoPrinting) {
             // Printing goes on after the cycle ends; the next cycle does not wait for it.
             runDetached(autoPrint(todays), QStringLiteral("Automatic printing stopped:"));
         }
@@ -288,8 +255,8 @@ QCoro::Task<> OrdersController::refresh() {
 }
 
 void OrdersController::scheduleNextRefresh() {
-    m_nextRefreshAt = m_dependencies.clock->steady() + std::chrono::seconds(m_refreshIntervalSeconds);
-    setSecondsToRefresh(m_refreshIntervalSeconds);
+    m_nextRefreshAt = m_dependencies.clock->steady() + m_settings.refreshInterval;
+    setSecondsToRefresh(refreshIntervalSeconds());
 }
 
 void OrdersController::tick() {
@@ -346,10 +313,10 @@ void OrdersController::dismissDayChange() {
 
 BrevaloOrder OrdersController::withDeskState(const BrevaloOrder& order) const {
     BrevaloOrder result = order;
-    if (!result.printed() && m_pendingMarks.contains(result.id()))
+    if (!result.printed() && m_ledger.hasPendingMark(result.id()))
         result = result.copyWith({.printed = true});
-    if (const auto mark = m_readyMarks.constFind(printKey(order));
-        mark != m_readyMarks.cend() && result.readySent().isEmpty())
+    if (const auto mark = m_readyMarks.constFind(PrintLedger::printKey(order));
+        mark != m_readyMarks.cend() && !result.isReadySent())
         result = result.copyWith({.readySent = mark->at, .readySentDisplay = mark->display});
     return result;
 }
@@ -390,41 +357,30 @@ void OrdersController::replaceOrder(qint64 id,
 
 // ---- New orders and automatic printing
 
-QString OrdersController::printKey(const BrevaloOrder& order) {
-    return QStringLiteral("%1|%2|%3")
-        .arg(QString::number(order.id()), order.orderDate(), order.printRequestedAt());
-}
-
 bool OrdersController::isToHandle(const BrevaloOrder& order) const {
     if (order.printed() || order.idOrder() < 1)
         return false;
     return !m_shopInfo || !m_shopInfo->excludedStates().contains(order.stateId());
 }
 
-std::chrono::milliseconds OrdersController::guardWindow() const {
-    return std::max<std::chrono::milliseconds>(2 * std::chrono::seconds(m_refreshIntervalSeconds),
-                                               kMinGuardWindow);
-}
-
-bool OrdersController::printedRecently(const BrevaloOrder& order) const {
-    const auto printedAt = m_recentPrints.constFind(printKey(order));
-    return printedAt != m_recentPrints.cend() && m_dependencies.clock->steady() - *printedAt < guardWindow();
-}
-
 bool OrdersController::shouldAutoPrint(const BrevaloOrder& order) const {
-    return isToHandle(order) && !printedRecently(order) && !m_printingIds.contains(order.id());
+    // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed.
+    if (!isToHandle(order) || m_printingIds.contains(order.id()))
+        return false;
+    return !m_ledger.printedRecently(order, m_dependencies.clock->steady(),
+                                     PrintLedger::guardWindow(m_settings.refreshInterval));
 }
 
 void OrdersController::detectNewOrders(const QList<BrevaloOrder>& todays) {
     const bool fresh = std::any_of(todays.cbegin(), todays.cend(), [this](const BrevaloOrder& order) {
-        return isToHandle(order) && !m_seenKeys.contains(printKey(order));
+        return isToHandle(order) && !m_ledger.hasSeen(order);
     });
     for (const BrevaloOrder& order : todays)
-        m_seenKeys.insert(printKey(order));
+        m_ledger.recordSeen(order);
     if (!fresh)
         return;
     ++m_newOrderSignal;
-    if (m_soundEnabled)
+    if (m_settings.soundEnabled)
         playDetached(m_dependencies.playNewOrder);
 }
 
@@ -438,7 +394,7 @@ QCoro::Task<> OrdersController::autoPrint(QList<BrevaloOrder> todays) {
             self->m_autoPrinting = false;
     });
 
-    const QList<qint64> pendingBefore = m_pendingMarks;
+    const QList<qint64> pendingBefore = m_ledger.pendingMarks();
     co_await retryPendingMarks(todays);
     if (!self)
         co_return;
@@ -446,7 +402,7 @@ QCoro::Task<> OrdersController::autoPrint(QList<BrevaloOrder> todays) {
     // unprinted flag is out of date, whether the mark is still failing or just got through above,
     // and however long ago the ticket came out. A new print request gives a new print key.
     for (BrevaloOrder& order : todays) {
-        if (pendingBefore.contains(order.id()) && !order.printed() && m_recentPrints.contains(printKey(order)))
+        if (pendingBefore.contains(order.id()) && !order.printed() && m_ledger.hasPrinted(order))
             order = order.copyWith({.printed = true});
     }
 
@@ -465,11 +421,11 @@ QCoro::Task<> OrdersController::autoPrint(QList<BrevaloOrder> todays) {
         co_return;
     }
     // The dashboard says that no printer is configured; the orders wait for one.
-    if (!m_printerConfig)
+    if (!m_settings.printer)
         co_return;
 
     for (const BrevaloOrder& order : std::as_const(candidates)) {
-        if (!m_autoPrintEnabled || m_disposed)
+        if (!m_settings.autoPrintEnabled || m_disposed)
             co_return;
         // A reprint or an earlier ticket of this run may have printed it meanwhile.
         if (!shouldAutoPrint(order))
@@ -491,13 +447,12 @@ QCoro::Task<> OrdersController::autoPrint(QList<BrevaloOrder> todays) {
 }
 
 QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOrder order) {
-    if (!m_printerConfig)
-        throw std::runtime_error(Language::texts().aucuneImprimante().toStdString());
+    if (!m_settings.printer)
+        throw DeskError(Language::texts().aucuneImprimante());
 
     const QPointer<OrdersController> self(this);
-    const PrinterConfig config = *m_printerConfig;
+    const PrinterConfig config = *m_settings.printer;
     const qint64 id = order.id();
-    const QString key = printKey(order);
     m_printingIds.insert(id);
     notify();
 
@@ -516,11 +471,9 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOr
     if (!self)
         co_return status;
 
-    m_recentPrints.insert(key, m_dependencies.clock->steady());
-    if (!m_pendingMarks.contains(id))
-        m_pendingMarks.append(id);
+    m_ledger.recordPrinted(order, m_dependencies.clock->steady());
     replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
-    if (reportsProblem(status))
+    if (status && status->hasProblem())
         m_printError =
             Language::texts().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
     else
@@ -530,7 +483,7 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOr
         try {
             co_await m_api->markPrinted(id);
             if (self)
-                m_pendingMarks.removeAll(id);
+                m_ledger.markSent(id);
         } catch (...) {
             // The order keeps showing printed here; the mark is sent again at the next run.
             qCInfo(lcOrders).noquote() << QStringLiteral("Printed mark of order %1 not recorded: %2")
@@ -540,7 +493,7 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOr
         if (!self)
             co_return status;
     } else {
-        m_pendingMarks.removeAll(id);
+        m_ledger.forgetMark(id);
     }
 
     m_printingIds.remove(id);
@@ -552,19 +505,19 @@ QCoro::Task<> OrdersController::retryPendingMarks(QList<BrevaloOrder> todays) {
     if (!m_api)
         co_return;
     const QPointer<OrdersController> self(this);
-    const QList<qint64> pending = m_pendingMarks;
+    const QList<qint64> pending = m_ledger.pendingMarks();
     for (const qint64 id : pending) {
         const auto order = std::find_if(todays.cbegin(), todays.cend(),
                                         [id](const BrevaloOrder& candidate) { return candidate.id() == id; });
         if (order == todays.cend() || order->printed()) {
-            m_pendingMarks.removeAll(id);
+            m_ledger.forgetMark(id);
             continue;
         }
         // The shop asked for the ticket again since it was printed here (a new print key): the mark
         // belonged to the earlier ticket, and sent now it would tell the shop that the new request
         // was printed before its ticket is. The new request is printed and marked on its own.
-        if (!m_recentPrints.contains(printKey(*order))) {
-            m_pendingMarks.removeAll(id);
+        if (!m_ledger.hasPrinted(*order)) {
+            m_ledger.forgetMark(id);
             continue;
         }
         if (!m_api)
@@ -573,7 +526,7 @@ QCoro::Task<> OrdersController::retryPendingMarks(QList<BrevaloOrder> todays) {
             co_await m_api->markPrinted(id);
             if (!self)
                 co_return;
-            m_pendingMarks.removeAll(id);
+            m_ledger.markSent(id);
         } catch (...) {
             if (!self)
                 co_return;
@@ -606,7 +559,7 @@ QCoro::Task<SendReadyResult> OrdersController::sendReady(BrevaloOrder order) {
     const QString at = !reply.readySent.isEmpty()
                            ? reply.readySent
                            : m_dependencies.clock->now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    m_readyMarks.insert(printKey(order), ReadyMark{at, reply.readySentDisplay});
+    m_readyMarks.insert(PrintLedger::printKey(order), ReadyMark{at, reply.readySentDisplay});
     replaceOrder(order.id(), [&](const BrevaloOrder& held) {
         return held.copyWith({.readySent = at, .readySentDisplay = reply.readySentDisplay});
     });

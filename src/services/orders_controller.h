@@ -4,6 +4,8 @@
 #include "models/printer_config.h"
 #include "services/brevalo_api.h"
 #include "services/clock.h"
+#include "services/desk_settings.h"
+#include "services/print_ledger.h"
 #include "services/printing/printer_service.h"
 #include "services/printing/printer_status.h"
 #include "services/security_key_store.h"
@@ -63,7 +65,7 @@ public:
     // The shop client, or null while the shop URL or key is missing or unusable.
     BrevaloApi* api() const { return m_api.get(); }
     // The saved printer, or none when no printer is configured.
-    const std::optional<PrinterConfig>& printerConfig() const { return m_printerConfig; }
+    const std::optional<PrinterConfig>& printerConfig() const { return m_settings.printer; }
     // YYYY-MM-DD of the day chosen in the calendar; none means today.
     const std::optional<QString>& selectedDate() const { return m_selectedDate; }
     bool loading() const { return m_loading; }
@@ -72,11 +74,11 @@ public:
     // The last automatic-printing failure or printer warning.
     const std::optional<QString>& printError() const { return m_printError; }
     const std::optional<QString>& dayChangeMessage() const { return m_dayChangeMessage; }
-    bool autoPrintEnabled() const { return m_autoPrintEnabled; }
-    bool soundEnabled() const { return m_soundEnabled; }
-    bool screensaverEnabled() const { return m_screensaverEnabled; }
-    int screensaverMinutes() const { return m_screensaverMinutes; }
-    int refreshIntervalSeconds() const { return m_refreshIntervalSeconds; }
+    bool autoPrintEnabled() const { return m_settings.autoPrintEnabled; }
+    bool soundEnabled() const { return m_settings.soundEnabled; }
+    bool screensaverEnabled() const { return m_settings.screensaverEnabled; }
+    int screensaverMinutes() const { return static_cast<int>(m_settings.screensaverDelay.count()); }
+    int refreshIntervalSeconds() const { return static_cast<int>(m_settings.refreshInterval.count()); }
     // Rises by one for each refresh that found new orders; the dashboard wakes the screen on it.
     int newOrderSignal() const { return m_newOrderSignal; }
     // Whole seconds left until the next refresh (secondsToRefreshChanged).
@@ -145,10 +147,7 @@ private:
     QCoro::Task<> autoPrint(QList<BrevaloOrder> todays);
     bool shouldAutoPrint(const BrevaloOrder& order) const;
     bool isToHandle(const BrevaloOrder& order) const;
-    bool printedRecently(const BrevaloOrder& order) const;
-    std::chrono::milliseconds guardWindow() const;
     QCoro::Task<std::optional<PrinterStatus>> printOrder(BrevaloOrder order);
-    static QString printKey(const BrevaloOrder& order);
     QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
 
     BrevaloOrder withDeskState(const BrevaloOrder& order) const;
@@ -161,19 +160,14 @@ private:
     QList<OrderStatus> m_statuses;
     std::optional<ShopInfo> m_shopInfo;
     std::unique_ptr<BrevaloApi> m_api;
-    std::optional<PrinterConfig> m_printerConfig;
+    DeskSettings m_settings;
     std::optional<QString> m_selectedDate;
     bool m_loading = false;
     std::optional<QString> m_shopError;
     std::optional<QString> m_printError;
     std::optional<QString> m_dayChangeMessage;
-    bool m_autoPrintEnabled = true;
-    bool m_soundEnabled = true;
-    bool m_screensaverEnabled = true;
-    int m_screensaverMinutes = 5;
-    int m_refreshIntervalSeconds = 30;
     int m_newOrderSignal = 0;
-    int m_secondsToRefresh = 30;
+    int m_secondsToRefresh = static_cast<int>(DeskSettings::kDefaultRefreshInterval.count());
     QSet<qint64> m_printingIds;
     bool m_openTodayBusy = false;
 
@@ -186,11 +180,8 @@ private:
     bool m_autoPrinting = false;
     bool m_disposed = false;
     std::optional<QString> m_lastDay;
-    QSet<QString> m_seenKeys;
-    // Kept in the order the tickets were printed: marks are sent again in that order.
-    QList<qint64> m_pendingMarks;
-    // Print key -> when it was printed here, on the steady time.
-    QHash<QString, std::chrono::milliseconds> m_recentPrints;
+    PrintLedger m_ledger;
+    // By print key.
     QHash<QString, ReadyMark> m_readyMarks;
 };
 

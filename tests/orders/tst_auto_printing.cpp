@@ -35,10 +35,14 @@ private slots:
     void guardWindowHoldsBackSecondPrint_data();
     void guardWindowHoldsBackSecondPrint();
     void failedTicketStopsTheRunAndIsTriedFirstNextTime();
+    void failureNoticeClearsOnceNothingIsLeftToPrint_data();
+    void failureNoticeClearsOnceNothingIsLeftToPrint();
+    void reprintUnderWayIsNotPrintedAgainByARefresh();
     void printerWarningIsShownAndTheOrderCountsPrinted_data();
     void printerWarningIsShownAndTheOrderCountsPrinted();
     void failedMarkKeepsTheOrderPrintedAndIsSentAgainWithoutSecondTicket();
     void pendingMarkIsNotSentForANewPrintRequest();
+    void pendingMarkIsNotSentOnceTheShopReportsTheOrderPrinted();
     void withoutPrinterOrdersAreAnnouncedButNotPrinted();
     void switchingOffMidRunFinishesTheTicketUnderWayOnly();
     void todaysOrdersArePrintedWhileAnotherDayIsShown();
@@ -226,6 +230,58 @@ void AutoPrintingTest::failedTicketStopsTheRunAndIsTriedFirstNextTime() {
     QCOMPARE(jobDifference(2, 3), QString());
 }
 
+void AutoPrintingTest::failureNoticeClearsOnceNothingIsLeftToPrint_data() {
+    QTest::addColumn<QJsonObject>("change");
+    QTest::newRow("printed by the shop") << QJsonObject{{"id", 16}, {"printed", 1}};
+    QTest::newRow("moved to an excluded state") << QJsonObject{{"id", 16}, {"state_id", 6}};
+}
+
+void AutoPrintingTest::failureNoticeClearsOnceNothingIsLeftToPrint() {
+    QFETCH(QJsonObject, change);
+    QVERIFY(m_printer->setFault(QStringLiteral("refuse")));
+    m_shop->addOrders({todayOrder(16)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    startDesk();
+    settle();
+    QVERIFY(m_desk->printError());
+
+    // The printer is still off, but the order is no longer the desk's to print.
+    m_shop->addOrders({change});
+    refreshNow();
+    settle();
+
+    QVERIFY2(!m_desk->printError(), qPrintable(m_desk->printError().value_or(QString())));
+    QCOMPARE(m_watch->printStarts, QList<qint64>{16});
+}
+
+void AutoPrintingTest::reprintUnderWayIsNotPrintedAgainByARefresh() {
+    // The automatic print fails: the order stays unprinted at the shop.
+    QVERIFY(m_printer->setFault(QStringLiteral("refuse")));
+    m_shop->addOrders({todayOrder(17)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    startDesk(m_gate->service());
+    settle();
+    QVERIFY(m_desk->printError());
+    QVERIFY(m_printer->setFault(QStringLiteral("none")));
+
+    // The staff prints it by hand, and a refresh reaches it while that ticket is under way.
+    m_gate->hold();
+    const auto reprinted = follow(m_desk->reprint(*shownOrder(*m_desk, 17)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_gate->held(), 1, kWaitMs);
+    refreshNow();
+    m_gate->release();
+    QTRY_VERIFY_WITH_TIMEOUT(reprinted->done, kWaitMs);
+    QVERIFY2(!reprinted->error, qPrintable(reprinted->error.value_or(QString())));
+    settle();
+
+    // The watch of print starts cannot see a second print of an id already printing; the shop and
+    // the printer can.
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"17"});
+    QVERIFY(m_printer->waitForJobs(1));
+    QCOMPARE(m_printer->jobFiles().size(), 1);
+    QVERIFY(!m_desk->printError());
+}
+
 void AutoPrintingTest::printerWarningIsShownAndTheOrderCountsPrinted_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("warns");
@@ -331,6 +387,24 @@ void AutoPrintingTest::pendingMarkIsNotSentForANewPrintRequest() {
     QCOMPARE(m_printer->jobFiles().size(), 2);
     QVERIFY(m_shop->order(14).printed());
     QVERIFY(!m_desk->printError());
+}
+
+void AutoPrintingTest::pendingMarkIsNotSentOnceTheShopReportsTheOrderPrinted() {
+    QVERIFY(m_shop->setFault({{"action", "mark_printed"}, {"mode", "refuse"}}));
+    m_shop->addOrders({todayOrder(18)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    startDesk();
+    settle();
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"18"});
+
+    // The shop records the print by other means: the mark has nothing left to tell it.
+    m_shop->addOrders({QJsonObject{{"id", 18}, {"printed", 1}}});
+    refreshNow();
+    settle();
+
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"18"});
+    QVERIFY(shownOrder(*m_desk, 18)->printed());
+    QCOMPARE(m_watch->printStarts, QList<qint64>{18});
 }
 
 void AutoPrintingTest::withoutPrinterOrdersAreAnnouncedButNotPrinted() {

@@ -14,6 +14,10 @@ struct PrinterStatus {
     bool paperOut = false;
     bool paperNearEnd = false;
 
+    // The printer took the ticket but cannot be trusted to have printed it. A roll near its end
+    // still prints.
+    bool hasProblem() const { return offline || coverOpen || paperOut; }
+
     // The text shown after a print or a connection check, in the current language.
     QString description() const;
 

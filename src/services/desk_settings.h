@@ -1,0 +1,38 @@
+#pragma once
+
+#include "models/printer_config.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <QCoroTask>
+#include <QString>
+
+namespace brevalo {
+
+// What the order desk takes from the preferences and the credential store. The defaults are those
+// of a desk whose preferences are empty.
+struct DeskSettings {
+    static constexpr std::chrono::seconds kDefaultRefreshInterval{30};
+    static constexpr std::chrono::minutes kDefaultScreensaverDelay{5};
+
+    // None when no printer is configured.
+    std::optional<PrinterConfig> printer;
+    bool autoPrintEnabled = true;
+    bool soundEnabled = true;
+    // Between 10 seconds and an hour.
+    std::chrono::seconds refreshInterval = kDefaultRefreshInterval;
+    bool screensaverEnabled = true;
+    // Between 1 and 120 minutes.
+    std::chrono::minutes screensaverDelay = kDefaultScreensaverDelay;
+    QString shopUrl;
+    // Empty when neither the credential store nor the older preference holds one.
+    QString securityKey;
+
+    // Reads the key with `readSecurityKey` (which never throws), then the application's default
+    // preferences. A stored value that is missing or unreadable takes its default; a number out of
+    // its bounds takes the nearest bound.
+    static QCoro::Task<DeskSettings> read(std::function<QCoro::Task<QString>()> readSecurityKey);
+};
+
+} // namespace brevalo
