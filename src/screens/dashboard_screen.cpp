@@ -1,41 +1,28 @@
 #include "screens/dashboard_screen.h"
 
-#include "components/no_overscroll_scroll_area.h"
-#include "components/screensaver.h"
+#include "components/dialog_waits.h"
 #include "components/elided_label.h"
 #include "components/filled_panel.h"
 #include "components/icons.h"
 #include "components/progress_ring.h"
 #include "components/pull_to_refresh.h"
+#include "components/questions.h"
 #include "components/screen_stack.h"
+#include "components/screensaver.h"
+#include "components/theme.h"
+#include "l10n/language.h"
 #include "l10n/text_catalog.h"
 #include "screens/dashboard_panels.h"
 #include "screens/side_menu.h"
-#include "screens/order_card.h"
-#include "components/theme.h"
 #include "services/display_date.h"
 #include "services/error_message.h"
-#include "l10n/language.h"
 
-#include <algorithm>
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QCoroSignal>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDebug>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,12 +31,6 @@ namespace brevalo {
 namespace {
 
 constexpr auto kMessageDuration = std::chrono::milliseconds(4000);
-// A busy day's cards are made a few at a time after the first screenful, so that the window is drawn
-// and answers between the batches instead of being held until every card exists.
-constexpr int kCardsPerPass = 8;
-// The smallest card: its padding around the two buttons of the action column.
-constexpr int kSmallestCardHeight =
-    2 * theme::kCardPadding + 2 * theme::kCompactButtonMinHeight + theme::kActionSpacing;
 
 QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
     auto* button = new QToolButton(parent);
@@ -61,57 +42,18 @@ QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
     return button;
 }
 
-// QCoro resumes a signal's waiter through a queued call to the object that sent the signal, and that
-// call is dropped when the object is deleted first: a dialog deleted on close is gone before its
-// finished() reaches the waiter, a popped screen before its destroyed() does. These waits go through
-// a relay that the waiting task owns instead.
-class Relay : public QObject {
-    Q_OBJECT
-
-public:
-    // Sends `passed` on the next turn of the event loop, once whatever is being deleted is gone.
-    void passLater() { QMetaObject::invokeMethod(this, &Relay::passed, Qt::QueuedConnection); }
-
-signals:
-    void passed();
-};
-
-QCoro::Task<int> answerOf(QDialog* dialog) {
-    int answer = QDialog::Rejected;
-    Relay relay;
-    QObject::connect(dialog, &QDialog::finished, &relay, [&answer, &relay](int result) {
-        answer = result;
-        relay.passLater();
-    });
-    // A dialog destroyed without an answer (its dashboard went) answers no.
-    QObject::connect(dialog, &QObject::destroyed, &relay, &Relay::passLater);
-    co_await qCoro(&relay, &Relay::passed);
-    co_return answer;
-}
-
-QCoro::Task<> closingOf(QObject* screen) {
-    Relay relay;
-    QObject::connect(screen, &QObject::destroyed, &relay, &Relay::passLater);
-    co_await qCoro(&relay, &Relay::passed);
-}
-
-QList<OrderCard*> cardsOf(const QVBoxLayout* column) {
-    QList<OrderCard*> cards;
-    for (int i = 0; i < column->count(); ++i)
-        if (auto* card = qobject_cast<OrderCard*>(column->itemAt(i)->widget()))
-            cards.append(card);
-    return cards;
-}
-
-bool startsWith(const QList<OrderCard*>& cards, const QList<OrderCard*>& start) {
-    return cards.size() >= start.size() && std::equal(start.cbegin(), start.cend(), cards.cbegin());
-}
-
 } // namespace
 
 DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Screens screens,
                                  ContactService contact, QWidget* parent)
     : QWidget(parent)
+    , m_idle(dependencies.clock, {.counting = [this] { return isShown(); },
+                                  .screensaverDelay = [this]() -> std::optional<std::chrono::minutes> {
+                                      if (!m_controller->screensaverEnabled())
+                                          return std::nullopt;
+                                      return std::chrono::minutes(m_controller->screensaverMinutes());
+                                  },
+                                  .changed = [this] { updateScreensaver(); }})
     , m_controller(std::make_unique<OrdersController>(std::move(dependencies)))
     , m_screens(std::move(screens))
     , m_contact(std::move(contact)) {
@@ -201,34 +143,18 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     m_emptyPage = new NoOverscrollScrollArea(emptyContent, m_body);
     m_body->addWidget(m_emptyPage);
 
-    m_cardsContent = new QWidget;
-    m_cardsContent->setObjectName(QStringLiteral("cardsContent"));
-    auto* content = new QVBoxLayout(m_cardsContent);
-    content->setContentsMargins(theme::kBodyGap, theme::kBodyGap, theme::kBodyGap, theme::kBodyBottomSpace);
-    content->setSpacing(6);
-    m_columns = new QHBoxLayout;
-    m_columns->setSpacing(theme::kBodyGap);
-    m_leftColumnWidget = new QWidget(m_cardsContent);
-    m_rightColumnWidget = new QWidget(m_cardsContent);
-    m_leftColumn = new QVBoxLayout(m_leftColumnWidget);
-    m_rightColumn = new QVBoxLayout(m_rightColumnWidget);
-    for (QVBoxLayout* column : {m_leftColumn, m_rightColumn}) {
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(theme::kBodyGap);
-        column->addStretch();
-    }
-    m_columns->addWidget(m_leftColumnWidget, 1, Qt::AlignTop);
-    m_columns->addWidget(m_rightColumnWidget, 1, Qt::AlignTop);
-    content->addLayout(m_columns);
-    m_total = new TotalFooter(m_cardsContent);
-    content->addWidget(m_total);
-    content->addStretch();
-    m_cardsPage = new NoOverscrollScrollArea(m_cardsContent, m_body);
-    m_body->addWidget(m_cardsPage);
+    OrderCard::Actions actions;
+    actions.onReprint = [this](const BrevaloOrder& o) { reprint(o); };
+    actions.onSendReady = [this](const BrevaloOrder& o) { sendReady(o); };
+    actions.onCall = [this](const BrevaloOrder& o) { callCustomer(o); };
+    actions.onSendReadySms = [this](const BrevaloOrder& o) { sendReadySms(o); };
+    actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) { changeStatus(o, s); };
+    m_cards = new OrderCardColumns(*m_controller, std::move(actions), m_body);
+    m_body->addWidget(m_cards);
     // A list, even an empty one, is refreshed by pulling it down; the settings prompt and the
     // loading indicator have nothing to refresh.
-    for (NoOverscrollScrollArea* page : {m_emptyPage, m_cardsPage})
-        new PullToRefresh(page, [this] { return m_controller->refresh(); });
+    new PullToRefresh(m_emptyPage, [this] { return m_controller->refresh(); });
+    new PullToRefresh(m_cards, [this] { return m_controller->refresh(); });
     layout->addWidget(m_body, 1);
 
     // Side menu, laid over the whole screen when open. The screens it leads to are opened like any
@@ -251,24 +177,19 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     connect(&m_messageTimer, &QTimer::timeout, m_messageBar, &QWidget::hide);
 
     // Set-up
-    setWakelock(true);
+    m_wakeLock.hold();
     connect(m_controller.get(), &OrdersController::changed, this, [this] {
         onNewOrders();
         rebuild();
     });
     connect(m_controller.get(), &OrdersController::secondsToRefreshChanged, m_statusBar,
             &StatusBar::showCountdown);
-    m_moreCards.setSingleShot(true);
-    m_moreCards.setInterval(0);
-    connect(&m_moreCards, &QTimer::timeout, this, [this] { updateCards(kCardsPerPass); });
-    m_inactivityTimer.setInterval(kIdleStep);
-    connect(&m_inactivityTimer, &QTimer::timeout, this, &DashboardScreen::countIdleStep);
-    m_inactivityTimer.start();
+    m_idle.start();
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
             return;
-        setWakelock(true);
+        m_wakeLock.hold();
         m_controller->tick();
     });
     rebuild();
@@ -277,10 +198,10 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
 
 DashboardScreen::~DashboardScreen() {
     qApp->removeEventFilter(this);
-    m_inactivityTimer.stop();
+    m_idle.stop();
     disconnect(m_controller.get(), nullptr, this, nullptr);
     disconnect(m_controller.get(), nullptr, m_statusBar, nullptr);
-    setWakelock(false);
+    m_wakeLock.release();
     m_controller->dispose();
 }
 
@@ -288,7 +209,7 @@ DashboardScreen::BodyState DashboardScreen::bodyState() const {
     QWidget* shown = m_body->currentWidget();
     if (shown == m_notConfigured)
         return BodyState::NotConfigured;
-    if (shown == m_cardsPage)
+    if (shown == m_cards)
         return BodyState::Cards;
     if (shown == m_loadingPage)
         return BodyState::Loading;
@@ -359,7 +280,7 @@ void DashboardScreen::buildBody() {
         m_notConfigured->setTexts(t.renseignezBoutique(), t.configuration());
         m_body->setCurrentWidget(m_notConfigured);
     } else if (!c.orders().isEmpty()) {
-        m_body->setCurrentWidget(m_cardsPage);
+        m_body->setCurrentWidget(m_cards);
     } else if (c.loading()) {
         m_body->setCurrentWidget(m_loadingPage);
     } else {
@@ -367,156 +288,13 @@ void DashboardScreen::buildBody() {
         m_body->setCurrentWidget(m_emptyPage);
     }
     // Cards follow the orders even while another state shows, so they keep their identity.
-    updateCards(cardsFillingTheView());
-}
-
-void DashboardScreen::updateCards(int newCards) {
-    const OrdersController& c = *m_controller;
-    QSet<qint64> present;
-    bool cardsMissing = false;
-    // A new card is made in the column it will stand in: moved into a layout of another widget, a
-    // card already styled would be styled again from scratch, all its widgets with it.
-    const bool two = m_body->width() >= kTwoColumnsWidth;
-    int index = -1;
-    for (const SharedOrder& order : c.orders()) {
-        ++index;
-        const qint64 id = order->id();
-        present.insert(id);
-        OrderCard* card = m_cards.value(id);
-        if (!card) {
-            if (newCards == 0) {
-                cardsMissing = true;
-                continue;
-            }
-            --newCards;
-            card = makeCard(two && index % 2 == 1 ? m_rightColumnWidget : m_leftColumnWidget);
-            m_cards.insert(id, card);
-        }
-        card->setStatuses(c.statuses());
-        if (m_cardOrders.value(id) != order) {
-            card->setOrder(*order);
-            m_cardOrders.insert(id, order);
-        }
-        card->setExpanded(m_expandedByOrder.value(id, !order->printed()));
-        card->setPrinting(c.printingIds().contains(id));
-    }
-    for (auto it = m_cards.begin(); it != m_cards.end();) {
-        if (present.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->hide();
-        it.value()->deleteLater();
-        m_cardOrders.remove(it.key());
-        it = m_cards.erase(it);
-    }
-    m_total->setCount(c.orders().size());
-    m_total->setVisible(!c.orders().isEmpty());
-    placeCards();
-    if (cardsMissing)
-        m_moreCards.start();
-    else
-        m_moreCards.stop();
-}
-
-OrderCard* DashboardScreen::makeCard(QWidget* column) {
-    OrderCard::Actions actions;
-    actions.onToggle = [this](const BrevaloOrder& o) {
-        OrderCard* toggled = m_cards.value(o.id());
-        if (!toggled)
-            return;
-        m_expandedByOrder.insert(o.id(), !toggled->isExpanded());
-        updateCards(cardsFillingTheView());
-    };
-    actions.onReprint = [this](const BrevaloOrder& o) { reprint(o); };
-    actions.onSendReady = [this](const BrevaloOrder& o) { sendReady(o); };
-    actions.onCall = [this](const BrevaloOrder& o) { callCustomer(o); };
-    actions.onSendReadySms = [this](const BrevaloOrder& o) { sendReadySms(o); };
-    actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) { changeStatus(o, s); };
-    return new OrderCard(std::move(actions), column);
-}
-
-// As many cards as the visible part of the list can hold, each counted as small as a card can be.
-int DashboardScreen::cardsFillingTheView() const {
-    const int height = isVisible() ? m_body->height() : screen()->availableGeometry().height();
-    const int columns = m_body->width() >= kTwoColumnsWidth ? 2 : 1;
-    return columns * (height / (kSmallestCardHeight + theme::kBodyGap) + 1);
-}
-
-void DashboardScreen::placeCards() {
-    const bool two = m_body->width() >= kTwoColumnsWidth;
-    QList<OrderCard*> left;
-    QList<OrderCard*> right;
-    int index = -1;
-    for (const SharedOrder& order : m_controller->orders()) {
-        ++index;
-        if (OrderCard* card = m_cards.value(order->id()))
-            (two && index % 2 == 1 ? right : left).append(card);
-    }
-    m_twoColumns = two;
-    m_rightColumnWidget->setVisible(two);
-    const QList<OrderCard*> placedLeft = cardsOf(m_leftColumn);
-    const QList<OrderCard*> placedRight = cardsOf(m_rightColumn);
-    if (left == placedLeft && right == placedRight)
-        return;
-    // Showing a widget lays out every visible parent again first: shown one by one, the cards of a
-    // busy day would lay the columns out hundreds of times. The columns' layouts are switched off
-    // while the cards are put in place, and lay them out once afterwards.
-    // A card moved to the other column is hidden on the way; if it held the focus, it gets it back.
-    QPointer<QWidget> focused = QApplication::focusWidget();
-    // Cards made after the first screenful only go below those in place, which stay as they are.
-    const bool appended = startsWith(left, placedLeft) && startsWith(right, placedRight);
-    for (auto [column, cards, placed] : {std::tuple{m_leftColumn, &left, placedLeft.size()},
-                                         std::tuple{m_rightColumn, &right, placedRight.size()}}) {
-        column->setEnabled(false);
-        if (!appended) {
-            while (column->count() > 0)
-                delete column->takeAt(0);
-            column->addStretch();
-            placed = 0;
-        }
-        for (OrderCard* card : cards->sliced(placed)) {
-            column->insertWidget(column->count() - 1, card);
-            if (card->isHidden())
-                card->show();
-        }
-        column->setEnabled(true);
-    }
-    layOutCards();
-    if (focused && focused != QApplication::focusWidget() && focused->isVisible())
-        focused->setFocus(Qt::OtherFocusReason);
-}
-
-// Lays the cards out now, from the outside in, so that the next frame shows them in place and each
-// card is given its geometry once: the list's content first takes the height of its columns, then
-// the columns theirs, then the cards theirs.
-void DashboardScreen::layOutCards() {
-    if (!m_cardsPage->isVisible())
-        return;
-    m_leftColumnWidget->updateGeometry();
-    m_rightColumnWidget->updateGeometry();
-    // Layouts inside another learn of changes when the outer one is laid out; the list's content is
-    // measured before that.
-    m_columns->invalidate();
-    QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(m_cardsPage, &request);
-    m_cardsContent->layout()->activate();
-    m_leftColumn->activate();
-    m_rightColumn->activate();
-}
-
-QList<OrderCard*> DashboardScreen::leftColumn() const {
-    return cardsOf(m_leftColumn);
-}
-
-QList<OrderCard*> DashboardScreen::rightColumn() const {
-    return m_twoColumns ? cardsOf(m_rightColumn) : QList<OrderCard*>();
+    m_cards->followOrders();
 }
 
 void DashboardScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The body's width is known once the layout has run.
-    QTimer::singleShot(0, this, [this] { placeCards(); });
+    QTimer::singleShot(0, this, [this] { m_cards->placeCards(); });
     if (m_messageBar->isVisible()) {
         const int h = m_messageBar->heightForWidth(width());
         m_messageBar->setGeometry(0, height() - h, width(), h);
@@ -543,24 +321,11 @@ bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DashboardScreen::countIdleStep() {
-    if (!isShown())
-        return;
-    if (m_controller->screensaverEnabled()) {
-        m_inactivity += kIdleStep;
-        m_screensaverShown = m_inactivity >= std::chrono::minutes(m_controller->screensaverMinutes());
-        updateScreensaver();
-    } else if (m_screensaverShown) {
-        m_screensaverShown = false;
-        updateScreensaver();
-    }
+    m_idle.countStep();
 }
 
 void DashboardScreen::wakeUp() {
-    if (m_inactivity == std::chrono::seconds(0) && !m_screensaverShown)
-        return;
-    m_inactivity = std::chrono::seconds(0);
-    m_screensaverShown = false;
-    updateScreensaver();
+    m_idle.reset();
 }
 
 void DashboardScreen::onNewOrders() {
@@ -568,61 +333,20 @@ void DashboardScreen::onNewOrders() {
     if (signal == m_lastNewOrderSignal)
         return;
     m_lastNewOrderSignal = signal;
-    if (m_screensaverShown || m_inactivity != std::chrono::seconds(0)) {
-        m_inactivity = std::chrono::seconds(0);
-        m_screensaverShown = false;
-        updateScreensaver();
-    }
+    m_idle.reset();
 }
 
 void DashboardScreen::updateScreensaver() {
-    if (m_screensaverShown && !m_screensaver) {
+    const bool due = m_idle.screensaverDue();
+    if (due && !m_screensaver) {
         m_screensaver = new Screensaver([this] { wakeUp(); }, this);
         m_screensaver->show();
         m_screensaver->raise();
-    } else if (!m_screensaverShown && m_screensaver) {
+    } else if (!due && m_screensaver) {
         m_screensaver->hide();
         m_screensaver->deleteLater();
         m_screensaver = nullptr;
     }
-}
-
-void DashboardScreen::setWakelock(bool on) {
-    // The desktop session's screen saver keeps the display awake while an inhibition is held.
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        qDebug().noquote() << QStringLiteral("Wakelock indisponible : %1").arg(bus.lastError().message());
-        return;
-    }
-    QDBusMessage call;
-    if (on) {
-        if (m_wakelockCookie != 0)
-            return;
-        call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
-        call << QStringLiteral("Brevalo") << QStringLiteral("Order desk open");
-    } else {
-        if (m_wakelockCookie == 0)
-            return;
-        call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("UnInhibit"));
-        call << m_wakelockCookie;
-        m_wakelockCookie = 0;
-    }
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), on ? this : nullptr);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [self = QPointer<DashboardScreen>(this), on](QDBusPendingCallWatcher* w) {
-                         if (w->isError())
-                             qDebug().noquote()
-                                 << QStringLiteral("Wakelock indisponible : %1").arg(w->error().message());
-                         else if (on && self) {
-                             QDBusPendingReply<uint> reply = *w;
-                             self->m_wakelockCookie = reply.value();
-                         }
-                         w->deleteLater();
-                     });
 }
 
 // ---- Messages and dialogs
@@ -642,32 +366,6 @@ void DashboardScreen::showMessage(const QString& text, bool error) {
     if (m_screensaver)
         m_screensaver->raise();
     m_messageTimer.start(kMessageDuration);
-}
-
-QCoro::Task<bool> DashboardScreen::confirm(QString title, QString text, QString yes, QRgb iconColor,
-                                            int icon, bool destructive) {
-    QPointer<QMessageBox> box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(title);
-    box->setText(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()));
-    box->setInformativeText(text);
-    box->setIconPixmap(
-        icons::pixmap(static_cast<icons::Icon>(icon), 40, QColor(iconColor), devicePixelRatioF()));
-    box->addButton(Language::texts().annuler(), QMessageBox::RejectRole);
-    QPushButton* yesButton = box->addButton(yes, QMessageBox::AcceptRole);
-    box->setDefaultButton(yesButton);
-    if (destructive) {
-        QPalette red = yesButton->palette();
-        red.setColor(QPalette::ButtonText, QColor(theme::kCloseToday));
-        yesButton->setPalette(red);
-    }
-    // Read when the button is clicked: the box is deleted once it closes.
-    bool confirmed = false;
-    connect(box, &QMessageBox::buttonClicked, box,
-            [&confirmed, yesButton](QAbstractButton* button) { confirmed = button == yesButton; });
-    box->open();
-    co_await answerOf(box.data());
-    co_return confirmed;
 }
 
 // ---- Action handlers
@@ -691,11 +389,15 @@ QCoro::Task<> DashboardScreen::changeStatus(BrevaloOrder order, OrderStatus stat
 QCoro::Task<> DashboardScreen::sendReady(BrevaloOrder order) {
     const auto& t = Language::texts();
     QPointer<DashboardScreen> self(this);
-    if (!order.readySent().isEmpty()) {
-        const bool again = co_await confirm(
-            t.emailDejaEnvoyeTitre(),
-            t.emailDejaEnvoyeTexte(order.ticket().orderReference(), order.readySentLabel()), t.renvoyer(),
-            theme::kAlreadySentIcon, static_cast<int>(icons::Icon::MailRead), false);
+    if (order.isReadySent()) {
+        // Named: GCC 12 destroys a temporary aggregate of a co_await expression twice.
+        const Question question{
+            .title = t.emailDejaEnvoyeTitre(),
+            .text = t.emailDejaEnvoyeTexte(order.ticket().orderReference(), order.readySentLabel()),
+            .yes = t.renvoyer(),
+            .iconColor = theme::kAlreadySentIcon,
+            .icon = icons::Icon::MailRead};
+        const bool again = co_await ask(this, question);
         if (!again || !self)
             co_return;
     }
@@ -744,7 +446,7 @@ QCoro::Task<> DashboardScreen::reprint(BrevaloOrder order) {
     bool error = false;
     try {
         const std::optional<PrinterStatus> status = co_await m_controller->reprint(order);
-        if (!status || !(status->offline || status->coverOpen || status->paperOut)) {
+        if (!status || !status->hasProblem()) {
             message = t.ticketImprime(reference);
         } else {
             message = t.ticketEnvoyeMaisErreur(reference, status->description());
@@ -762,9 +464,13 @@ QCoro::Task<> DashboardScreen::setOpenToday(bool open) {
     const auto& t = Language::texts();
     QPointer<DashboardScreen> self(this);
     if (!open) {
-        const bool close =
-            co_await confirm(t.fermerAujourdhuiTitre(), t.fermerAujourdhuiTexte(), t.fermerPourAujourdhui(),
-                              theme::kCloseToday, static_cast<int>(icons::Icon::Store), true);
+        const Question question{.title = t.fermerAujourdhuiTitre(),
+                                .text = t.fermerAujourdhuiTexte(),
+                                .yes = t.fermerPourAujourdhui(),
+                                .iconColor = theme::kCloseToday,
+                                .icon = icons::Icon::Store,
+                                .destructive = true};
+        const bool close = co_await ask(this, question);
         if (!close || !self)
             co_return;
     }
@@ -792,27 +498,12 @@ QCoro::Task<> DashboardScreen::pickDate() {
         latest = QDate::currentDate();
     latest = latest.addDays(7);
 
-    QPointer<QDialog> dialog = new QDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(Language::texts().choisirDate());
-    auto* layout = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("datePicker"));
-    calendar->setDateRange(QDate(2020, 1, 1), latest);
-    calendar->setSelectedDate(initial);
-    layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QDate picked;
-    connect(dialog, &QDialog::accepted, dialog, [&picked, calendar] { picked = calendar->selectedDate(); });
-    dialog->open();
-    const int result = co_await answerOf(dialog.data());
-    if (result != QDialog::Accepted || !picked.isValid() || !self)
+    const QString title = Language::texts().choisirDate();
+    const std::optional<QDate> picked = co_await askForDay(this, title, initial, latest);
+    if (!picked || !self)
         co_return;
-    self->m_expandedByOrder.clear();
-    co_await self->m_controller->setDate(picked);
+    self->m_cards->forgetExpandedChoices();
+    co_await self->m_controller->setDate(*picked);
 }
 
 QCoro::Task<> DashboardScreen::openScreen(std::function<QWidget*()> screen) {
@@ -830,5 +521,3 @@ QCoro::Task<> DashboardScreen::openScreen(std::function<QWidget*()> screen) {
 }
 
 } // namespace brevalo
-
-#include "dashboard_screen.moc"

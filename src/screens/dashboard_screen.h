@@ -1,22 +1,22 @@
 #pragma once
 
+#include "screens/order_card_columns.h"
 #include "services/contact_service.h"
+#include "services/idle_counter.h"
 #include "services/orders_controller.h"
+#include "services/wake_lock.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
 
 namespace brevalo {
 
@@ -25,10 +25,8 @@ class CenteredMessage;
 class Screensaver;
 class ElidedLabel;
 class SideMenu;
-class OrderCard;
 class NoOverscrollScrollArea;
 class StatusBar;
-class TotalFooter;
 
 // The main screen of the order desk and the root of the running program: it owns the one order
 // desk controller, shows the displayed day's orders as cards under the title bar, the status bar
@@ -48,8 +46,7 @@ public:
     };
 
     // Cards go in two columns from this body width on.
-    static constexpr int kTwoColumnsWidth = 900;
-    static constexpr std::chrono::seconds kIdleStep{15};
+    static constexpr int kTwoColumnsWidth = OrderCardColumns::kTwoColumnsWidth;
 
     explicit DashboardScreen(OrdersControllerDependencies dependencies = {}, Screens screens = {},
                              ContactService contact = ContactService(), QWidget* parent = nullptr);
@@ -62,19 +59,21 @@ public:
     QString dateLine() const;
     QString countdown() const;
 
-    // What tests and the idle timer look at.
-    std::chrono::seconds inactivity() const { return m_inactivity; }
-    bool screensaverShown() const { return m_screensaverShown; }
-    bool twoColumns() const { return m_twoColumns; }
-    OrderCard* cardFor(qint64 id) const { return m_cards.value(id); }
+    // What tests look at.
+    std::chrono::seconds inactivity() const { return m_idle.inactivity(); }
+    bool screensaverShown() const { return m_idle.screensaverDue(); }
+    bool twoColumns() const { return m_cards->twoColumns(); }
+    OrderCard* cardFor(qint64 id) const { return m_cards->cardFor(id); }
     SideMenu* sideMenu() const { return m_sideMenu; }
     // The scrolling area of the cards.
-    NoOverscrollScrollArea* cardsArea() const { return m_cardsPage; }
+    NoOverscrollScrollArea* cardsArea() const { return m_cards; }
     // The cards of each column, top to bottom; the right one is empty in the single list.
-    QList<OrderCard*> leftColumn() const;
-    QList<OrderCard*> rightColumn() const;
+    QList<OrderCard*> leftColumn() const { return m_cards->leftColumn(); }
+    QList<OrderCard*> rightColumn() const { return m_cards->rightColumn(); }
 
+    // One step of the idle timer (IdleCounter::kStep), as the clock counts it.
     void countIdleStep();
+    // A press on the screen: idle counting starts again and the screensaver goes.
     void wakeUp();
 
     // The action handlers; each reports its own outcome and never throws.
@@ -98,31 +97,19 @@ private:
     void updateTitle();
     void updateBanners();
     void buildBody();
-    // Updates the cards of the orders that have one and makes at most `newCards` more, in the list's
-    // order; the rest follow on the next turns of the event loop.
-    void updateCards(int newCards);
-    OrderCard* makeCard(QWidget* column);
-    int cardsFillingTheView() const;
-    void placeCards();
-    void layOutCards();
     void onNewOrders();
     void updateScreensaver();
-    void setWakelock(bool on);
     QCoro::Task<> openScreen(std::function<QWidget*()> screen);
-    // Asks a yes/no question; closing the dialog counts as no.
-    QCoro::Task<bool> confirm(QString title, QString text, QString yes, QRgb iconColor, int icon,
-                               bool destructive);
     bool isShown() const;
 
+    // Made before the controller, from the clock of the dependencies the controller then takes.
+    IdleCounter m_idle;
     std::unique_ptr<OrdersController> m_controller;
     Screens m_screens;
     ContactService m_contact;
+    WakeLock m_wakeLock;
 
-    std::chrono::seconds m_inactivity{0};
-    bool m_screensaverShown = false;
     int m_lastNewOrderSignal = 0;
-    QHash<qint64, bool> m_expandedByOrder;
-    QTimer m_inactivityTimer;
 
     QWidget* m_titleBar;
     ElidedLabel* m_shopName;
@@ -141,24 +128,11 @@ private:
     QWidget* m_loadingPage;
     NoOverscrollScrollArea* m_emptyPage;
     CenteredMessage* m_emptyMessage;
-    NoOverscrollScrollArea* m_cardsPage;
-    QWidget* m_cardsContent;
-    QHBoxLayout* m_columns;
-    QWidget* m_leftColumnWidget;
-    QWidget* m_rightColumnWidget;
-    QVBoxLayout* m_leftColumn;
-    QVBoxLayout* m_rightColumn;
-    TotalFooter* m_total;
+    OrderCardColumns* m_cards;
     SideMenu* m_sideMenu;
     QLabel* m_messageBar;
     QTimer m_messageTimer;
     QPointer<Screensaver> m_screensaver;
-
-    QHash<qint64, OrderCard*> m_cards;
-    QHash<qint64, SharedOrder> m_cardOrders;
-    QTimer m_moreCards;
-    bool m_twoColumns = false;
-    uint m_wakelockCookie = 0;
 };
 
 } // namespace brevalo
