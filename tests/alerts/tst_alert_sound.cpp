@@ -191,4 +191,4 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_alert_sound.moc"
+#include "tst_alert_sound.moc"

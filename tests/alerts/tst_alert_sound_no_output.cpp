@@ -29,4 +29,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAlertSoundNoOutput)
-#include "test_alert_sound_no_output.moc"
+#include "tst_alert_sound_no_output.moc"
