@@ -3,19 +3,20 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <QAudioDevice>
-#include <QAudioOutput>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMediaDevices>
-#include <QMediaPlayer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
 using brevalo::AlertSoundService;
-using brevalo::Outcome;
 using brevalo::follow;
+using brevalo::Outcome;
 
 namespace {
 
@@ -28,8 +29,8 @@ constexpr int kHangMs = 20000;
 // Long enough that only the end of the chime can end a play waited for this long.
 constexpr auto kNoLimit = std::chrono::minutes(10);
 
-QMediaPlayer* sharedPlayer() {
-    return qApp->findChild<QMediaPlayer*>(QStringLiteral("brevalo_new_order"));
+QSoundEffect* sharedChime() {
+    return qApp->findChild<QSoundEffect*>(QStringLiteral("brevalo_new_order"));
 }
 
 // A WAV file of silence lasting `seconds`, 8 kHz, 8 bits, mono.
@@ -61,6 +62,46 @@ QByteArray silentWav(quint32 seconds) {
     return wav;
 }
 
+// Writes a silent WAV lasting `seconds` into `dir` and gives its URL.
+QUrl writeSilentWav(const QTemporaryDir& dir, quint32 seconds) {
+    QFile file(dir.filePath(QStringLiteral("silence.wav")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(silentWav(seconds)) < 0)
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+// Runs pactl against the test's PulseAudio server and gives its output, or nothing if it failed.
+std::optional<QString> pactl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(kHangMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The rows of `pactl list short WHAT`, each split into its fields.
+QList<QStringList> pactlList(const QString& what) {
+    QList<QStringList> rows;
+    const QString text = pactl({QStringLiteral("list"), QStringLiteral("short"), what}).value_or(QString());
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+        rows.append(line.split(u'\t'));
+    return rows;
+}
+
+// The names of the sinks that PulseAudio streams are playing to at the moment.
+QStringList sinksPlayedTo() {
+    QHash<QString, QString> sinkNames; // index -> name
+    for (const QStringList& sink : pactlList(QStringLiteral("sinks")))
+        if (sink.size() > 1)
+            sinkNames.insert(sink[0], sink[1]);
+    QStringList names;
+    for (const QStringList& input : pactlList(QStringLiteral("sink-inputs")))
+        if (input.size() > 1)
+            names.append(sinkNames.value(input[1], input[1]));
+    return names;
+}
+
 } // namespace
 
 class TestAlertSound : public QObject {
@@ -73,6 +114,13 @@ private slots:
                  "no audio output: run through tests/support_audio/with-pulseaudio");
     }
 
+    void cleanupTestCase() {
+        // QSoundEffect hands its audio sink to deleteLater when it goes; with no event loop left
+        // after the tests, LeakSanitizer would report the sink as lost.
+        delete sharedChime();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void chimePlaysToItsEndAndAgain() {
         AlertSoundService service(AlertSoundService::defaultSound(), kNoLimit);
 
@@ -81,31 +129,39 @@ private slots:
         QCOMPARE(first->error.value_or(QString()), QString());
 
         // A second chime replays from the start at full volume, whatever was changed meanwhile.
-        QMediaPlayer* player = sharedPlayer();
-        QVERIFY(player);
-        player->audioOutput()->setVolume(0.2f);
+        QSoundEffect* chime = sharedChime();
+        QVERIFY(chime);
+        chime->setVolume(0.2f);
         auto second = start(service);
-        QCOMPARE(player->audioOutput()->volume(), 1.0f);
+        QCOMPARE(chime->volume(), 1.0f);
         QTRY_VERIFY_WITH_TIMEOUT(second->done, kHangMs);
         QCOMPARE(second->error.value_or(QString()), QString());
     }
 
     void unplayableSoundRaisesEveryTimeAndNextChimeStillPlays_data() {
+        QTest::addColumn<QUrl>("url");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
 
-        QTest::newRow("missing asset") << QString() << QByteArray();
-        QTest::newRow("missing file") << QStringLiteral("absent.mp3") << QByteArray();
+        QTest::newRow("missing asset")
+            << QUrl(QStringLiteral("qrc:/sounds/no_such_sound.wav")) << QString() << QByteArray();
+        // These two fail inside QSoundEffect::setSource, before anything could be played.
+        QTest::newRow("no sound at all") << QUrl() << QString() << QByteArray();
+        QTest::newRow("address that is no URL")
+            << QUrl(QStringLiteral("http://[::1")) << QString() << QByteArray();
+        QTest::newRow("missing file") << QUrl() << QStringLiteral("absent.wav") << QByteArray();
         QTest::newRow("file that is no sound")
-            << QStringLiteral("garbage.mp3") << QByteArray("this is not an MP3 stream at all").repeated(64);
+            << QUrl() << QStringLiteral("garbage.wav")
+            << QByteArray("this is not a RIFF WAVE file at all").repeated(64);
     }
 
     void unplayableSoundRaisesEveryTimeAndNextChimeStillPlays() {
+        QFETCH(QUrl, url);
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QUrl sound(QStringLiteral("qrc:/sounds/no_such_sound.mp3"));
+        QUrl sound = url;
         if (!name.isEmpty()) {
             sound = QUrl::fromLocalFile(dir.filePath(name));
             if (!content.isEmpty()) {
@@ -129,20 +185,35 @@ private slots:
         QCOMPARE(played->error.value_or(QString()), QString());
     }
 
+    void soundThatFailedToLoadPlaysOnceItCanBeLoaded() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("late.wav"));
+        AlertSoundService late(QUrl::fromLocalFile(path), kNoLimit);
+
+        auto failed = start(late);
+        QTRY_VERIFY_WITH_TIMEOUT(failed->done, kHangMs);
+        QVERIFY2(failed->error.has_value(), "a missing sound must raise");
+
+        // Neither the effect nor Qt's cache of loaded sounds may hold on to the failure.
+        QVERIFY(QFile::copy(QStringLiteral(":/sounds/new_order.wav"), path));
+        auto played = start(late);
+        QTRY_VERIFY_WITH_TIMEOUT(played->done, kHangMs);
+        QCOMPARE(played->error.value_or(QString()), QString());
+    }
+
     void playLimitEndsAPlayThatNeverReportsItsEnd() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile long_sound(dir.filePath(QStringLiteral("long.wav")));
-        QVERIFY(long_sound.open(QIODevice::WriteOnly));
-        long_sound.write(silentWav(600));
-        long_sound.close();
+        const QUrl longSound = writeSilentWav(dir, 600);
+        QVERIFY(!longSound.isEmpty());
 
-        AlertSoundService service(QUrl::fromLocalFile(long_sound.fileName()), 200ms);
+        AlertSoundService service(longSound, 200ms);
         auto outcome = start(service);
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
         QCOMPARE(outcome->error.value_or(QString()), QString());
-        // Still playing: the play ended on its limit, not on an end the player reported.
-        QCOMPARE(sharedPlayer()->playbackState(), QMediaPlayer::PlayingState);
+        // Still playing: the play ended on its limit, not on an end the effect reported.
+        QVERIFY(sharedChime()->isPlaying());
 
         // The next chime interrupts the long sound and plays to its own end.
         AlertSoundService chime(AlertSoundService::defaultSound(), kNoLimit);
@@ -180,15 +251,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
         QCOMPARE(outcome->error.value_or(QString()), QString());
     }
+
+    void chimeFollowsTheDefaultOutputWhenItChanges() {
+        // The effect keeps the audio sink it made for its first play of a sound; a headset plugged in
+        // between two chimes must still be heard, so the same sound is played on both outputs. The
+        // silent sound keeps its stream open long enough to see which output it went to.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QUrl longSound = writeSilentWav(dir, 600);
+        QVERIFY(!longSound.isEmpty());
+        const QByteArray firstOutput = QMediaDevices::defaultAudioOutput().id();
+
+        AlertSoundService service(longSound, 200ms);
+        auto onFirst = start(service);
+        QTRY_VERIFY_WITH_TIMEOUT(onFirst->done, kHangMs);
+        QCOMPARE(onFirst->error.value_or(QString()), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(sinksPlayedTo(), QStringList{QString::fromUtf8(firstOutput)}, kHangMs);
+
+        const std::optional<QString> module =
+            pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                   QStringLiteral("sink_name=headset")});
+        QVERIFY2(module, "pactl could not add a second output");
+        const auto restore = qScopeGuard([&] {
+            pactl({QStringLiteral("set-default-sink"), QString::fromUtf8(firstOutput)});
+            pactl({QStringLiteral("unload-module"), *module});
+        });
+        QVERIFY(pactl({QStringLiteral("set-default-sink"), QStringLiteral("headset")}));
+        QTRY_COMPARE_WITH_TIMEOUT(QMediaDevices::defaultAudioOutput().id(), QByteArray("headset"), kHangMs);
+
+        auto onSecond = start(service);
+        QTRY_VERIFY_WITH_TIMEOUT(onSecond->done, kHangMs);
+        QCOMPARE(onSecond->error.value_or(QString()), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(sinksPlayedTo(), QStringList{QStringLiteral("headset")}, kHangMs);
+        sharedChime()->stop();
+    }
 };
 
-int main(int argc, char* argv[]) {
-    // The GStreamer backend neither plays nor fails cleanly without a desktop session; the program
-    // picks FFmpeg the same way, before its application object exists.
-    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    QGuiApplication app(argc, argv);
-    TestAlertSound test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestAlertSound)
 
 #include "tst_alert_sound.moc"
