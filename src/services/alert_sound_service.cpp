@@ -2,13 +2,16 @@
 
 #include <optional>
 #include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QPointer>
-#include <QScopedValueRollback>
-#include <QSoundEffect>
+#include <QWaveDecoder>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcSound, "brevalo.sound")
@@ -17,65 +20,139 @@ namespace brevalo {
 
 namespace {
 
-// The program's one chime, created on first use and owned by the application object, so it
-// outlives every play that waits on it.
+// Why the chime is played through an audio sink of its own rather than QMediaPlayer or
+// QSoundEffect: when its source reports atEnd() as the stream runs dry, Qt 6.4's PulseAudio sink
+// asks the sound server to drain the stream, with itself as the callback's argument, and does not
+// withdraw that request when it is closed or destroyed. The answer may then reach a destroyed sink
+// in the server's thread, which brings the desk down. The FFmpeg media player and QSoundEffect both
+// end their sounds that way and destroy their sink when their source changes; a QSoundEffect that
+// keeps its sink stalls after a few plays instead (each reopening asks for the buffer size the last
+// stream got, smaller each time, until the stream never starts).
 //
-// A sound effect rather than a media player: Qt 6.4's FFmpeg player destroys its audio sink when
-// its source changes, and PulseAudio may then report the end of a drain that sink had asked for to
-// the destroyed sink, which brings the desk down from the sound server's thread. The effect reads
-// the WAV itself, with no media backend in between, and keeps its sink from one play to the next.
-QSoundEffect& sharedChime() {
-    static QPointer<QSoundEffect> chime;
-    if (!chime) {
-        Q_ASSERT(QCoreApplication::instance());
-        chime = new QSoundEffect(QCoreApplication::instance());
-        chime->setObjectName(QStringLiteral("brevalo_new_order"));
+// So every chime gets a fresh sink, fed from a source that never reports its end: the sink never
+// asks for that drain, and may be destroyed at any time. The play is over when the sink has run dry
+// after every byte was handed over.
+class ChimeSource : public QBuffer {
+public:
+    ChimeSource(const QByteArray& samples, QObject* parent)
+        : QBuffer(parent) {
+        setData(samples);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    return *chime;
+
+    bool atEnd() const override { return false; }
+    bool isHandedOver() const { return pos() >= size(); }
+};
+
+// A chime's samples and their format, read from a WAV file.
+struct Wav {
+    QAudioFormat format;
+    QByteArray samples;
+};
+
+// Reads a local or compiled-in WAV file; nothing when it cannot be read or holds no PCM sound.
+std::optional<Wav> readWav(const QUrl& url) {
+    QString path;
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (url.scheme() == QLatin1String("qrc"))
+        path = QLatin1Char(':') + url.path();
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The decoder reads the header as it opens, from a file that is all there already.
+    QWaveDecoder decoder(&file);
+    if (!decoder.open(QIODevice::ReadOnly) || !decoder.audioFormat().isValid())
+        return std::nullopt;
+    Wav wav{decoder.audioFormat(), decoder.readAll()};
+    if (wav.samples.isEmpty())
+        return std::nullopt;
+    return wav;
 }
 
-// Set while a play makes the shared chime ready for its own sound: the stop this causes ends no
-// earlier play, which goes on waiting for the end of the sound that replaces its own.
-bool preparingChime = false;
+// One chime on its way to an audio output, with the sink made for it. Belongs to the application
+// object and deletes itself once over, whether anybody still waits for it or not.
+class ChimePlay : public QObject {
+    Q_OBJECT
 
-// Listens to the chime for as long as it lives: the first end of play or load failure settles the
-// play. Being a local object of the play, it stops listening however the play ends.
+public:
+    ChimePlay(const Wav& wav, const QAudioDevice& output)
+        : QObject(QCoreApplication::instance())
+        // The sink first, so that it goes first too: it reads from the source until it is closed.
+        , m_sink(new QAudioSink(output, wav.format, this))
+        , m_source(new ChimeSource(wav.samples, this)) {
+        connect(m_sink, &QAudioSink::stateChanged, this, &ChimePlay::sinkStateChanged);
+        m_sink->start(m_source);
+    }
+
+    // Cuts the chime short; the play is over, without failure.
+    void interrupt() { end(std::nullopt); }
+
+    const std::optional<QString>& failure() const { return m_failure; }
+
+signals:
+    void over();
+
+private:
+    void sinkStateChanged(QAudio::State state) {
+        // A sink that runs dry in the middle of the sound (a busy computer) reports Idle too.
+        if (state == QAudio::IdleState && m_source->isHandedOver())
+            end(std::nullopt);
+        else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError)
+            end(m_sink->error() == QAudio::OpenError
+                    ? QStringLiteral("the audio output could not be opened")
+                    : QStringLiteral("the audio output failed during the chime"));
+    }
+
+    void end(std::optional<QString> failure) {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_failure = std::move(failure);
+        // Stopped from the event loop, not from inside the sink's own notification, which may go on
+        // using what stopping releases.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_sink->stop();
+                emit over();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QAudioSink* m_sink;
+    ChimeSource* m_source;
+    bool m_ended = false;
+    std::optional<QString> m_failure;
+};
+
+// The chime playing now, if any: a new one interrupts it.
+QPointer<ChimePlay> currentPlay;
+
+// Follows a play for the task that waits on it, and resumes that task through itself: QCoro resumes
+// a signal's waiter through a queued call that is dropped when the sender is deleted, and a play
+// deletes itself once over.
 class PlayWatch : public QObject {
     Q_OBJECT
 
 public:
-    explicit PlayWatch(QSoundEffect& chime) {
-        connect(&chime, &QSoundEffect::playingChanged, this, [this, &chime] {
-            if (!preparingChime && !chime.isPlaying())
-                settle(std::nullopt);
-        });
-        // A load failure stops the play without reporting a change of `playing`.
-        connect(&chime, &QSoundEffect::statusChanged, this, [this, &chime] {
-            if (!preparingChime && chime.status() == QSoundEffect::Error)
-                settle(chime.source());
+    explicit PlayWatch(ChimePlay& play) {
+        connect(&play, &ChimePlay::over, this, [this, &play] {
+            m_failure = play.failure();
+            QMetaObject::invokeMethod(this, &PlayWatch::settled, Qt::QueuedConnection);
         });
     }
 
-    // The sound that failed to load, if the play ended that way.
-    const std::optional<QUrl>& failedSound() const { return m_failedSound; }
+    const std::optional<QString>& failure() const { return m_failure; }
 
 signals:
     void settled();
 
 private:
-    void settle(std::optional<QUrl> failedSound) {
-        if (m_settled)
-            return;
-        m_settled = true;
-        m_failedSound = std::move(failedSound);
-        // Resumed from the event loop, not from inside the chime's own notification: the waiting
-        // caller may well start the next chime at once, while the effect is still in the middle of
-        // stopping its audio sink.
-        QMetaObject::invokeMethod(this, &PlayWatch::settled, Qt::QueuedConnection);
-    }
-
-    bool m_settled = false;
-    std::optional<QUrl> m_failedSound;
+    std::optional<QString> m_failure;
 };
 
 std::runtime_error unplayable(const QUrl& sound) {
@@ -99,44 +176,30 @@ QCoro::Task<> AlertSoundService::playNewOrder() {
     const std::chrono::milliseconds playLimit = m_playLimit;
 
     // A computer with no audio output (a counter computer with no speaker, a session with no sound
-    // server) is told apart here: the effect would only pretend to play there. The output is taken
+    // server) is told apart here, as a sink there would only pretend to play. The output is taken
     // again each time, as it may have gone or appeared since the last chime.
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     if (output.isNull())
         throw std::runtime_error("no audio output on this computer");
-    QSoundEffect& chime = sharedChime();
-    PlayWatch watch(chime);
-
-    {
-        const QScopedValueRollback preparing(preparingChime, true);
-        chime.stop();
-        // The effect makes its audio sink when its sound loads, on the device it is given then, and
-        // plays every later chime through that sink: a sink made afresh is one more that PulseAudio
-        // may call back once destroyed. So the sound is loaded again only for another sound, another
-        // output, or a sound that did not load (setting the same source again would be ignored).
-        if (chime.source() != sound || chime.audioDevice() != output ||
-            chime.status() == QSoundEffect::Error) {
-            chime.setAudioDevice(output);
-            chime.setSource(QUrl());
-            chime.setSource(sound);
-        }
-        chime.setVolume(1.0f);
-    }
-    // An empty source leaves the effect nothing to play, and one that is no URL at all fails inside
-    // setSource already: playing either would report nothing, ever.
-    const QSoundEffect::Status status = chime.status();
-    if (status == QSoundEffect::Null || status == QSoundEffect::Error)
+    if (currentPlay)
+        currentPlay->interrupt();
+    // Read afresh each time, so that a sound that could not be read is tried again next time.
+    const std::optional<Wav> wav = readWav(sound);
+    if (!wav)
         throw unplayable(sound);
-    chime.play();
 
-    if (!co_await qCoro(&watch, &PlayWatch::settled, playLimit))
+    auto* play = new ChimePlay(*wav, output);
+    currentPlay = play;
+    PlayWatch watch(*play);
+    if (!co_await qCoro(&watch, &PlayWatch::settled, playLimit)) {
         qCInfo(lcSound).noquote() << QStringLiteral(
                                          "Chime %1 still playing after %2 ms, no longer waited for")
                                          .arg(sound.toDisplayString())
                                          .arg(playLimit.count());
-
-    if (watch.failedSound())
-        throw unplayable(*watch.failedSound());
+        co_return;
+    }
+    if (watch.failure())
+        throw std::runtime_error(watch.failure()->toStdString());
 }
 
 } // namespace brevalo

@@ -6,9 +6,9 @@
 
 namespace brevalo {
 
-// Plays the new-order chime. Every instance plays through the one sound effect shared by the whole
-// program, so a new chime interrupts one still playing. Holds no state of its own beyond what it
-// plays and how long it waits, so it may be destroyed while a play is still being waited for.
+// Plays the new-order chime. One chime is heard at a time, whichever instance started it: a new
+// chime interrupts one still playing. Holds no state of its own beyond what it plays and how long
+// it waits, so it may be destroyed while a play is still being waited for.
 class AlertSoundService {
 public:
     // The chime compiled into the program ("sounds/new_order.wav" among its assets).
@@ -18,10 +18,10 @@ public:
 
     explicit AlertSoundService(QUrl sound = defaultSound(), std::chrono::milliseconds playLimit = kPlayLimit);
 
-    // Plays the chime (an uncompressed WAV) from its start, interrupting whatever the shared sound
-    // effect was playing. Completes when the sound has played to its end or once the play limit has
-    // passed, whichever comes first; throws std::runtime_error when the computer has no audio output
-    // or the sound cannot be loaded.
+    // Plays the chime (a PCM WAV file, local or compiled in) from its start on the default audio
+    // output. Completes when the sound has played to its end, when a new chime interrupts it, or
+    // once the play limit has passed, whichever comes first; throws std::runtime_error when the
+    // computer has no audio output, the sound cannot be read, or the output fails.
     QCoro::Task<> playNewOrder();
 
 private:

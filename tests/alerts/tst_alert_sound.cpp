@@ -9,7 +9,6 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,10 +27,6 @@ std::shared_ptr<Outcome<void>> start(AlertSoundService& service) {
 constexpr int kHangMs = 20000;
 // Long enough that only the end of the chime can end a play waited for this long.
 constexpr auto kNoLimit = std::chrono::minutes(10);
-
-QSoundEffect* sharedChime() {
-    return qApp->findChild<QSoundEffect*>(QStringLiteral("brevalo_new_order"));
-}
 
 // A WAV file of silence lasting `seconds`, 8 kHz, 8 bits, mono.
 QByteArray silentWav(quint32 seconds) {
@@ -114,13 +109,6 @@ private slots:
                  "no audio output: run through tests/support_audio/with-pulseaudio");
     }
 
-    void cleanupTestCase() {
-        // QSoundEffect hands its audio sink to deleteLater when it goes; with no event loop left
-        // after the tests, LeakSanitizer would report the sink as lost.
-        delete sharedChime();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     void chimePlaysToItsEndAndAgain() {
         AlertSoundService service(AlertSoundService::defaultSound(), kNoLimit);
 
@@ -128,12 +116,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(first->done, kHangMs);
         QCOMPARE(first->error.value_or(QString()), QString());
 
-        // A second chime replays from the start at full volume, whatever was changed meanwhile.
-        QSoundEffect* chime = sharedChime();
-        QVERIFY(chime);
-        chime->setVolume(0.2f);
+        // The second chime plays through what the first one left behind.
         auto second = start(service);
-        QCOMPARE(chime->volume(), 1.0f);
         QTRY_VERIFY_WITH_TIMEOUT(second->done, kHangMs);
         QCOMPARE(second->error.value_or(QString()), QString());
     }
@@ -145,7 +129,7 @@ private slots:
 
         QTest::newRow("missing asset")
             << QUrl(QStringLiteral("qrc:/sounds/no_such_sound.wav")) << QString() << QByteArray();
-        // These two fail inside QSoundEffect::setSource, before anything could be played.
+        // Neither names a file at all.
         QTest::newRow("no sound at all") << QUrl() << QString() << QByteArray();
         QTest::newRow("address that is no URL")
             << QUrl(QStringLiteral("http://[::1")) << QString() << QByteArray();
@@ -195,7 +179,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(failed->done, kHangMs);
         QVERIFY2(failed->error.has_value(), "a missing sound must raise");
 
-        // Neither the effect nor Qt's cache of loaded sounds may hold on to the failure.
+        // Nothing may hold on to the failure.
         QVERIFY(QFile::copy(QStringLiteral(":/sounds/new_order.wav"), path));
         auto played = start(late);
         QTRY_VERIFY_WITH_TIMEOUT(played->done, kHangMs);
@@ -213,7 +197,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
         QCOMPARE(outcome->error.value_or(QString()), QString());
         // Still playing: the play ended on its limit, not on an end the effect reported.
-        QVERIFY(sharedChime()->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!sinksPlayedTo().isEmpty(), kHangMs);
 
         // The next chime interrupts the long sound and plays to its own end.
         AlertSoundService chime(AlertSoundService::defaultSound(), kNoLimit);
@@ -235,7 +219,7 @@ private slots:
         QCOMPARE(outcome->error.value_or(QString()), QString());
     }
 
-    void overlappingPlaysBothEndWithTheLastChime() {
+    void overlappingPlaysBothEnd() {
         AlertSoundService service(AlertSoundService::defaultSound(), kNoLimit);
         auto first = start(service);
         auto second = start(service);
@@ -253,9 +237,8 @@ private slots:
     }
 
     void chimeFollowsTheDefaultOutputWhenItChanges() {
-        // The effect keeps the audio sink it made for its first play of a sound; a headset plugged in
-        // between two chimes must still be heard, so the same sound is played on both outputs. The
-        // silent sound keeps its stream open long enough to see which output it went to.
+        // A headset plugged in between two chimes of the same sound must be heard. The silent sound
+        // keeps its stream open long enough to see which output it went to.
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QUrl longSound = writeSilentWav(dir, 600);
@@ -283,7 +266,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(onSecond->done, kHangMs);
         QCOMPARE(onSecond->error.value_or(QString()), QString());
         QTRY_COMPARE_WITH_TIMEOUT(sinksPlayedTo(), QStringList{QStringLiteral("headset")}, kHangMs);
-        sharedChime()->stop();
+
+        // The chime interrupts the silence there and plays to its end.
+        AlertSoundService chime(AlertSoundService::defaultSound(), kNoLimit);
+        auto played = start(chime);
+        QTRY_VERIFY_WITH_TIMEOUT(played->done, kHangMs);
+        QCOMPARE(played->error.value_or(QString()), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(sinksPlayedTo(), QStringList(), kHangMs);
     }
 };
 
