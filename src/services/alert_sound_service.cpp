@@ -176,8 +176,8 @@ QCoro::Task<> AlertSoundService::playNewOrder() {
     const std::chrono::milliseconds playLimit = m_playLimit;
 
     // A computer with no audio output (a counter computer with no speaker, a session with no sound
-    // server) is told apart here, as a sink there would only pretend to play. The output is taken
-    // again each time, as it may have gone or appeared since the last chime.
+    // server) is told apart here: a sink there would neither play nor report anything. The output
+    // is taken again each time, as it may have gone or appeared since the last chime.
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     if (output.isNull())
         throw std::runtime_error("no audio output on this computer");
