@@ -116,7 +116,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(first->done, kHangMs);
         QCOMPARE(first->error.value_or(QString()), QString());
 
-        // The second chime plays through what the first one left behind.
+        // The first chime leaves nothing behind that would keep the next one from its end.
         auto second = start(service);
         QTRY_VERIFY_WITH_TIMEOUT(second->done, kHangMs);
         QCOMPARE(second->error.value_or(QString()), QString());
@@ -129,10 +129,9 @@ private slots:
 
         QTest::newRow("missing asset")
             << QUrl(QStringLiteral("qrc:/sounds/no_such_sound.wav")) << QString() << QByteArray();
-        // Neither names a file at all.
-        QTest::newRow("no sound at all") << QUrl() << QString() << QByteArray();
-        QTest::newRow("address that is no URL")
-            << QUrl(QStringLiteral("http://[::1")) << QString() << QByteArray();
+        // Not a file: a sound is never fetched from anywhere else.
+        QTest::newRow("address that is no file")
+            << QUrl(QStringLiteral("http://127.0.0.1:9/new_order.wav")) << QString() << QByteArray();
         QTest::newRow("missing file") << QUrl() << QStringLiteral("absent.wav") << QByteArray();
         QTest::newRow("file that is no sound")
             << QUrl() << QStringLiteral("garbage.wav")
@@ -196,7 +195,7 @@ private slots:
         auto outcome = start(service);
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
         QCOMPARE(outcome->error.value_or(QString()), QString());
-        // Still playing: the play ended on its limit, not on an end the effect reported.
+        // Still playing: the play ended on its limit, not on an end the sink reported.
         QTRY_VERIFY_WITH_TIMEOUT(!sinksPlayedTo().isEmpty(), kHangMs);
 
         // The next chime interrupts the long sound and plays to its own end.
