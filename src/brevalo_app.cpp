@@ -77,11 +77,6 @@ void registerPlatformFacilities(const QList<PlatformFacility>& facilities) {
 }
 
 void prepareProcess() {
-    // The new-order sound needs the FFmpeg media backend (the GStreamer one stays silent without
-    // reporting why); the backend is chosen when the application object is created. A value set
-    // by hand is kept, for trying another backend.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QCoreApplication::setOrganizationName(QStringLiteral("Talvenor"));
     QCoreApplication::setApplicationName(QStringLiteral("Brevalo"));
 }

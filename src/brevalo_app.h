@@ -31,7 +31,7 @@ void registerPlatformFacilities(const QList<PlatformFacility>& facilities);
 class BrevaloApp;
 
 // What the program sets before its application object exists: its organisation and name (which
-// place its preferences) and the media backend of the new-order sound.
+// place its preferences).
 void prepareProcess();
 // What the program does once its application object exists: registers the platform facilities,
 // loads the language, and shows the window on the splash, which then hands over to the dashboard.

@@ -2,72 +2,168 @@
 
 #include <optional>
 #include <QAudioDevice>
-#include <QAudioOutput>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QPointer>
+#include <QWaveDecoder>
 #include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSound, "brevalo.sound")
 
 namespace brevalo {
 
 namespace {
 
-// The program's one chime player, created on first use and owned by the application object, so
-// it outlives every play that waits on it.
-QMediaPlayer& sharedPlayer() {
-    static QPointer<QMediaPlayer> player;
-    if (!player) {
-        Q_ASSERT(QCoreApplication::instance());
-        player = new QMediaPlayer(QCoreApplication::instance());
-        player->setObjectName(QStringLiteral("brevalo_new_order"));
-        player->setAudioOutput(new QAudioOutput(player));
+// Why the chime is played through an audio sink of its own rather than QMediaPlayer or
+// QSoundEffect: when its source reports atEnd() as the stream runs dry, Qt 6.4's PulseAudio sink
+// asks the sound server to drain the stream, with itself as the callback's argument, and does not
+// withdraw that request when it is closed or destroyed. The answer may then reach a destroyed sink
+// in the server's thread, which brings the desk down. The FFmpeg media player and QSoundEffect both
+// end their sounds that way and destroy their sink when their source changes; a QSoundEffect that
+// keeps its sink stalls after a few plays instead (each reopening asks for the buffer size the last
+// stream got, smaller each time, until the stream never starts).
+//
+// So every chime gets a fresh sink, fed from a source that never reports its end: the sink never
+// asks for that drain, and may be destroyed at any time. The play is over when the sink has run dry
+// after every byte was handed over.
+class ChimeSource : public QBuffer {
+public:
+    ChimeSource(const QByteArray& samples, QObject* parent)
+        : QBuffer(parent) {
+        setData(samples);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    return *player;
+
+    bool atEnd() const override { return false; }
+    bool isHandedOver() const { return pos() >= size(); }
+};
+
+// A chime's samples and their format, read from a WAV file.
+struct Wav {
+    QAudioFormat format;
+    QByteArray samples;
+};
+
+// Reads a local or compiled-in WAV file; nothing when it cannot be read or holds no PCM sound.
+std::optional<Wav> readWav(const QUrl& url) {
+    QString path;
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (url.scheme() == QLatin1String("qrc"))
+        path = QLatin1Char(':') + url.path();
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The decoder reads the header as it opens, from a file that is all there already.
+    QWaveDecoder decoder(&file);
+    if (!decoder.open(QIODevice::ReadOnly) || !decoder.audioFormat().isValid())
+        return std::nullopt;
+    Wav wav{decoder.audioFormat(), decoder.readAll()};
+    if (wav.samples.isEmpty())
+        return std::nullopt;
+    return wav;
 }
 
-// Listens to the player for as long as it lives: the first end of media or error settles the
-// play. Being a local object of the play, it stops listening however the play ends.
+// One chime on its way to an audio output, with the sink made for it. Belongs to the application
+// object and deletes itself once over, whether anybody still waits for it or not.
+class ChimePlay : public QObject {
+    Q_OBJECT
+
+public:
+    ChimePlay(const Wav& wav, const QAudioDevice& output)
+        : QObject(QCoreApplication::instance())
+        // The sink first, so that it goes first too: it reads from the source until it is closed.
+        , m_sink(new QAudioSink(output, wav.format, this))
+        , m_source(new ChimeSource(wav.samples, this)) {
+        connect(m_sink, &QAudioSink::stateChanged, this, &ChimePlay::sinkStateChanged);
+        m_sink->start(m_source);
+    }
+
+    // Cuts the chime short; the play is over, without failure.
+    void interrupt() { end(std::nullopt); }
+
+    const std::optional<QString>& failure() const { return m_failure; }
+
+signals:
+    void over();
+
+private:
+    void sinkStateChanged(QAudio::State state) {
+        // A sink that runs dry in the middle of the sound (a busy computer) reports Idle too.
+        if (state == QAudio::IdleState && m_source->isHandedOver())
+            end(std::nullopt);
+        else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError)
+            end(m_sink->error() == QAudio::OpenError
+                    ? QStringLiteral("the audio output could not be opened")
+                    : QStringLiteral("the audio output failed during the chime"));
+    }
+
+    void end(std::optional<QString> failure) {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_failure = std::move(failure);
+        // Stopped from the event loop, not from inside the sink's own notification, which may go on
+        // using what stopping releases.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_sink->stop();
+                emit over();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QAudioSink* m_sink;
+    ChimeSource* m_source;
+    bool m_ended = false;
+    std::optional<QString> m_failure;
+};
+
+// The chime playing now, if any: a new one interrupts it.
+QPointer<ChimePlay> currentPlay;
+
+// Follows a play for the task that waits on it, and resumes that task through itself: QCoro resumes
+// a signal's waiter through a queued call that is dropped when the sender is deleted, and a play
+// deletes itself once over.
 class PlayWatch : public QObject {
     Q_OBJECT
 
 public:
-    explicit PlayWatch(QMediaPlayer& player) {
-        connect(&player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                settle(std::nullopt);
+    explicit PlayWatch(ChimePlay& play) {
+        connect(&play, &ChimePlay::over, this, [this, &play] {
+            m_failure = play.failure();
+            QMetaObject::invokeMethod(this, &PlayWatch::settled, Qt::QueuedConnection);
         });
-        connect(&player, &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error, const QString& message) { settle(message); });
     }
 
-    bool isSettled() const { return m_settled; }
     const std::optional<QString>& failure() const { return m_failure; }
 
 signals:
     void settled();
 
 private:
-    void settle(std::optional<QString> failure) {
-        if (m_settled)
-            return;
-        m_settled = true;
-        m_failure = std::move(failure);
-        // Resumed from the event loop, not from inside the player's own notification: the waiting
-        // caller may well start the next chime at once, which tears down the player's current
-        // media while the player is still in the middle of reporting on it.
-        QMetaObject::invokeMethod(this, &PlayWatch::settled, Qt::QueuedConnection);
-    }
-
-    bool m_settled = false;
     std::optional<QString> m_failure;
 };
+
+std::runtime_error unplayable(const QUrl& sound) {
+    return std::runtime_error(
+        QStringLiteral("the sound %1 cannot be played").arg(sound.toDisplayString()).toStdString());
+}
 
 } // namespace
 
 QUrl AlertSoundService::defaultSound() {
-    return QUrl(QStringLiteral("qrc:/sounds/new_order.mp3"));
+    return QUrl(QStringLiteral("qrc:/sounds/new_order.wav"));
 }
 
 AlertSoundService::AlertSoundService(QUrl sound, std::chrono::milliseconds playLimit)
@@ -79,33 +175,29 @@ QCoro::Task<> AlertSoundService::playNewOrder() {
     const QUrl sound = m_sound;
     const std::chrono::milliseconds playLimit = m_playLimit;
 
-    // Qt 6.4's FFmpeg player does not fail cleanly without an audio output: its render thread writes
-    // to a sink that never opened and brings the whole desk down (a counter computer with no
-    // speaker, a session with no sound server). The output is also taken again each time: the
-    // player keeps the device it was given, which may have gone or appeared since.
+    // A computer with no audio output (a counter computer with no speaker, a session with no sound
+    // server) is told apart here: a sink there would neither play nor report anything. The output
+    // is taken again each time, as it may have gone or appeared since the last chime.
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     if (output.isNull())
         throw std::runtime_error("no audio output on this computer");
-    QMediaPlayer& player = sharedPlayer();
-    PlayWatch watch(player);
+    if (currentPlay)
+        currentPlay->interrupt();
+    // Read afresh each time, so that a sound that could not be read is tried again next time.
+    const std::optional<Wav> wav = readWav(sound);
+    if (!wav)
+        throw unplayable(sound);
 
-    player.stop();
-    if (player.audioOutput()->device() != output)
-        player.audioOutput()->setDevice(output);
-    player.audioOutput()->setVolume(1.0f);
-    // Setting the source it already has is ignored by the player, so a sound that failed before
-    // would not be opened again, nor report its failure again: clear it first to force a fresh open.
-    player.setSource(QUrl());
-    player.setSource(sound);
-    // Some sources fail inside setSource already; playing them would only leave the player in a
-    // playing state with nothing to play.
-    if (!watch.isSettled())
-        player.play();
-
-    // The player may already have settled inside play(), e.g. on a source it cannot open.
-    if (!watch.isSettled())
-        co_await qCoro(&watch, &PlayWatch::settled, playLimit);
-
+    auto* play = new ChimePlay(*wav, output);
+    currentPlay = play;
+    PlayWatch watch(*play);
+    if (!co_await qCoro(&watch, &PlayWatch::settled, playLimit)) {
+        qCInfo(lcSound).noquote() << QStringLiteral(
+                                         "Chime %1 still playing after %2 ms, no longer waited for")
+                                         .arg(sound.toDisplayString())
+                                         .arg(playLimit.count());
+        co_return;
+    }
     if (watch.failure())
         throw std::runtime_error(watch.failure()->toStdString());
 }

@@ -6,21 +6,22 @@
 
 namespace brevalo {
 
-// Plays the new-order chime. Every instance plays through the one player shared by the whole
-// program, so a new chime interrupts one still playing. Holds no state of its own beyond what it
-// plays and how long it waits, so it may be destroyed while a play is still being waited for.
+// Plays the new-order chime. One chime is heard at a time, whichever instance started it: a new
+// chime interrupts one still playing. Holds no state of its own beyond what it plays and how long
+// it waits, so it may be destroyed while a play is still being waited for.
 class AlertSoundService {
 public:
-    // The chime compiled into the program ("sounds/new_order.mp3" among its assets).
+    // The chime compiled into the program ("sounds/new_order.wav" among its assets).
     static QUrl defaultSound();
-    // A player that never reports the end of the chime stops being waited for after this.
+    // A play whose end is never reported stops being waited for after this.
     static constexpr std::chrono::milliseconds kPlayLimit = std::chrono::seconds(30);
 
     explicit AlertSoundService(QUrl sound = defaultSound(), std::chrono::milliseconds playLimit = kPlayLimit);
 
-    // Plays the chime from its start, interrupting whatever the shared player was playing.
-    // Completes when the player reports the end of the sound or once the play limit has passed,
-    // whichever comes first; throws std::runtime_error with the player's message when it fails.
+    // Plays the chime (a PCM WAV file, local or compiled in) from its start on the default audio
+    // output. Completes when the sound has played to its end, when a new chime interrupts it, or
+    // once the play limit has passed, whichever comes first; throws std::runtime_error when the
+    // computer has no audio output, the sound cannot be read, or the output fails.
     QCoro::Task<> playNewOrder();
 
 private:

@@ -156,4 +156,4 @@ private slots:
 
 QTEST_MAIN(TestContactService)
 
-#include "test_contact_service.moc"
+#include "tst_contact_service.moc"

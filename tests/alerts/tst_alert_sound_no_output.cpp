@@ -1,6 +1,6 @@
 // The chime on a computer with no audio output at all: run with PULSE_SERVER pointing nowhere (see
-// CMakeLists.txt), where Qt finds no output. The player must not be started there: Qt 6.4's FFmpeg
-// backend then crashes in its render thread, taking the whole desk with it.
+// CMakeLists.txt), where Qt finds no output. The play must fail there, for the desk to log it,
+// rather than pretend to play a sound nobody hears.
 
 #include "services/alert_sound_service.h"
 #include "support/task_outcome.h"
@@ -29,4 +29,4 @@ private slots:
 };
 
 QTEST_MAIN(TestAlertSoundNoOutput)
-#include "test_alert_sound_no_output.moc"
+#include "tst_alert_sound_no_output.moc"
