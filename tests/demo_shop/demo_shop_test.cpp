@@ -210,8 +210,8 @@ private slots:
         QVERIFY2(first >= 0, "the arrival time is a count of milliseconds");
         // The shop saw the two arrivals within the time the test took to send both (each clock
         // counts whole milliseconds, hence the one more).
-        QVERIFY2(second >= first && second - first <= outside + 1,
-                 qPrintable(QStringLiteral("%1 then %2 ms, within %3 ms").arg(first).arg(second).arg(outside)));
+        const QString seen = QStringLiteral("%1 then %2 ms, within %3").arg(first).arg(second).arg(outside);
+        QVERIFY2(second >= first && second - first <= outside + 1, qPrintable(seen));
     }
 
     void answersOnlyAtTheModuleAddresses_data() {
