@@ -1,7 +1,8 @@
 // The desk program started on a preferences file damaged in place, as a failing disk or a hand edit
 // leaves it: values that Qt's reader cannot make sense of, one of which makes it ask for more memory
-// than any computer has. The desk starts anyway, says once that the printer configuration is
-// unreadable, and works with the settings that are intact.
+// than any computer has, another a picture that only a process with its application object may
+// make. The desk starts anyway, says once that the printer configuration is unreadable, and works
+// with the settings that are intact.
 
 #include "../orders/desk_fixture.h"
 #include "desk_process.h"
@@ -67,7 +68,7 @@ void DeskDamagedPreferencesTest::deskStartsOnDamagedValuesAndKeepsItsOtherSettin
     const QString settingsFile = deskSettingsFile(home);
     QVERIFY(QDir().mkpath(QFileInfo(settingsFile).path()));
     // The damage comes first: a reader that stopped at it would lose the settings after it.
-    const QByteArray preferences =
+    QByteArray preferences =
         "[General]\n"
         // Bytes that are not JSON where the printer configuration's JSON text belongs.
         "printer_config=@ByteArray(\\0\\xff)\n"
@@ -76,11 +77,11 @@ void DeskDamagedPreferencesTest::deskStartsOnDamagedValuesAndKeepsItsOtherSettin
         // tests/fuzz/regressions/printer_config_store/variant-list-count-reserves-52-gb.conf. Under
         // an older printer key, which the desk reads when the current one is unreadable.
         "star_printer_address=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n"
-        "baseUrl=" +
-        shop.shopUrl().toUtf8() +
-        "\n"
-        "refresh_interval_seconds=" +
-        QByteArray::number(kRefreshSeconds) + "\n";
+        // A picture where the language belongs: Qt makes a QPixmap to read it, and ends a process
+        // that does so before its application object exists.
+        "language=@Variant(\\0\\0\\0A)\n";
+    preferences += "baseUrl=" + shop.shopUrl().toUtf8() + '\n';
+    preferences += "refresh_interval_seconds=" + QByteArray::number(kRefreshSeconds) + '\n';
     {
         QFile file(settingsFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
