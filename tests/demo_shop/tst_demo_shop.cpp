@@ -4,6 +4,7 @@
 #include "support/demo_shop_process.h"
 
 #include <memory>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -193,6 +194,24 @@ private slots:
         QCOMPARE(request.value(QLatin1String("method")).toString(), QStringLiteral("GET"));
         QCOMPARE(request.value(QLatin1String("headers")).toObject().value(QLatin1String("accept")).toString(),
                  QStringLiteral("application/json"));
+    }
+
+    void recordsWhenEachModuleRequestArrived() {
+        QElapsedTimer between;
+        between.start();
+        QCOMPARE(module("action=info").status, 200);
+        QCOMPARE(module("action=get_statuses").status, 200);
+        const qint64 outside = between.elapsed();
+
+        const QJsonArray requests = m_shop->requests();
+        QCOMPARE(requests.size(), 2);
+        const qint64 first = requests.at(0).toObject().value(QLatin1String("received_ms")).toInteger(-1);
+        const qint64 second = requests.at(1).toObject().value(QLatin1String("received_ms")).toInteger(-1);
+        QVERIFY2(first >= 0, "the arrival time is a count of milliseconds");
+        // The shop saw the two arrivals within the time the test took to send both (each clock
+        // counts whole milliseconds, hence the one more).
+        const QString seen = QStringLiteral("%1 then %2 ms, within %3").arg(first).arg(second).arg(outside);
+        QVERIFY2(second >= first && second - first <= outside + 1, qPrintable(seen));
     }
 
     void answersOnlyAtTheModuleAddresses_data() {

@@ -3,6 +3,7 @@
 // shop and printing on the virtual printer, then stopped by a signal.
 
 #include "../orders/desk_fixture.h"
+#include "desk_process.h"
 #include "models/printer_config_store.h"
 #include "l10n/language.h"
 #include "services/security_key_store.h"
@@ -11,7 +12,6 @@
 #include "support_printer/virtual_printer_process.h"
 
 #include <csignal>
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -26,10 +26,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kMarkPrinted = QStringLiteral("mark_printed");
-
-QString deskProgram() {
-    return QStringLiteral(BREVALO_DESK_PATH);
-}
 
 } // namespace
 
@@ -88,8 +84,7 @@ void DeskUnattendedTest::deskPrintsNewOrdersMarksThemAndStopsCleanlyOnSignal() {
     QCOMPARE(failureOf(SecurityKeyStore::write(shop.key())), QStringLiteral("<no error>"));
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString configHome = home.filePath(QStringLiteral("config"));
-    const QString settingsFile = QDir(configHome).filePath(QStringLiteral("Talvenor/Brevalo.conf"));
+    const QString settingsFile = deskSettingsFile(home);
     {
         QSettings settings(settingsFile, QSettings::NativeFormat);
         settings.setValue(QStringLiteral("baseUrl"), shop.shopUrl());
@@ -103,16 +98,7 @@ void DeskUnattendedTest::deskPrintsNewOrdersMarksThemAndStopsCleanlyOnSignal() {
     QVERIFY(!written.readAll().contains(shop.key().toUtf8()));
 
     QProcess desk;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    desk.setProcessEnvironment(environment);
-    desk.start(deskProgram(), {});
-    QVERIFY2(desk.waitForStarted(), qPrintable(desk.errorString()));
+    QVERIFY2(startDeskProcess(desk, home), qPrintable(desk.errorString()));
     const auto stopDesk = qScopeGuard([&desk] {
         if (desk.state() != QProcess::NotRunning) {
             desk.kill();

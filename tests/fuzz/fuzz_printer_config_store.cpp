@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSettings>
@@ -23,10 +24,22 @@ QTemporaryDir& folder() {
     return dir;
 }
 
+// The desk reads its preferences with its application object in place, and some values of an
+// "@Variant(...)" can only be made with one: Qt ends the process at a QPixmap made without it.
+void makeApplication() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_printer_config_store";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brevalo::fuzz::quietQtMessages();
+    makeApplication();
     require(folder().isValid(), "a temporary folder for the preferences files");
     return 0;
 }

@@ -52,7 +52,7 @@ public:
     bool setFault(const QJsonObject& fault);
     // Forgets the recorded requests and the faults.
     bool reset();
-    // Every module request so far: {"path", "params", "raw_query", "method", "headers"}.
+    // Every module request so far: {"path", "params", "raw_query", "method", "headers", "received_ms"}.
     QJsonArray requests();
     // Every stored order, whatever its day.
     QJsonArray orders();

@@ -48,7 +48,9 @@ QJsonObject toJson(const QMap<QString, QString>& parameters) {
 DemoShopServer::DemoShopServer(DemoShop& shop, QString key, QObject* parent)
     : QAbstractHttpServer(parent)
     , m_shop(shop)
-    , m_key(std::move(key)) {}
+    , m_key(std::move(key)) {
+    m_age.start();
+}
 
 DemoShopServer::~DemoShopServer() = default;
 
@@ -106,6 +108,7 @@ bool DemoShopServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
         {QStringLiteral("raw_query"), QString::fromUtf8(rawQuery)},
         {QStringLiteral("method"), methodName(request.method())},
         {QStringLiteral("headers"), headersOf(request)},
+        {QStringLiteral("received_ms"), m_age.elapsed()},
     });
 
     std::chrono::milliseconds delay{0};

@@ -9,6 +9,7 @@
 #include <memory>
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QMap>
@@ -67,6 +68,8 @@ private:
     const QString m_key;
     FaultTable m_faults;
     QJsonArray m_requests;
+    // Since the server was made: when each request arrived, on a steady clock.
+    QElapsedTimer m_age;
     std::map<quint64, std::unique_ptr<HeldReply>> m_held;
     quint64 m_nextTicket = 0;
 };
