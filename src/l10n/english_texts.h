@@ -128,6 +128,8 @@ public:
     QString impressionCommandeEchouee(const QString& ref, const QString& error) const override { return QStringLiteral("Order #%1 could not be printed: %2. Will try again at the next refresh.").arg(ref, error); }
     QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Ticket #%1 sent, but printer: %2. Check it and reprint if needed.").arg(ref, description); }
     QString aucuneImprimante() const override { return QStringLiteral("No printer configured"); }
+    QString registreImpressionsInutilisable(const QString& file, const QString& error) const override { return QStringLiteral("Print record %1 cannot be used: %2. Orders are still printed, but after a restart some tickets may come out twice.").arg(file, error); }
+    QString registreImpressionsEndommage(const QString& file, const QString& aside) const override { return QStringLiteral("Print record %1 was damaged: it was moved aside as %2 and a new record was started. Some tickets already printed may come out again.").arg(file, aside); }
     QString boutiqueNonConfiguree() const override { return QStringLiteral("Shop not configured"); }
 
     // Dashboard screen, its panels and side menu

@@ -128,6 +128,8 @@ public:
     QString impressionCommandeEchouee(const QString& ref, const QString& error) const override { return QStringLiteral("Impression de la commande #%1 impossible : %2. Nouvel essai à la prochaine actualisation.").arg(ref, error); }
     QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Ticket #%1 envoyé, mais imprimante : %2. Vérifiez-le et réimprimez si besoin.").arg(ref, description); }
     QString aucuneImprimante() const override { return QStringLiteral("Aucune imprimante configurée"); }
+    QString registreImpressionsInutilisable(const QString& file, const QString& error) const override { return QStringLiteral("Registre des impressions %1 inutilisable : %2. Les commandes sont toujours imprimées, mais après un redémarrage certains tickets pourraient sortir deux fois.").arg(file, error); }
+    QString registreImpressionsEndommage(const QString& file, const QString& aside) const override { return QStringLiteral("Registre des impressions %1 endommagé : il a été mis de côté sous %2 et un nouveau registre a été commencé. Certains tickets déjà imprimés pourraient sortir à nouveau.").arg(file, aside); }
     QString boutiqueNonConfiguree() const override { return QStringLiteral("Boutique non configurée"); }
 
     // Dashboard screen, its panels and side menu

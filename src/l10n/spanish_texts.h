@@ -128,6 +128,8 @@ public:
     QString impressionCommandeEchouee(const QString& ref, const QString& error) const override { return QStringLiteral("No se ha podido imprimir el pedido n.º %1: %2. Se reintentará en la próxima actualización.").arg(ref, error); }
     QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const override { return QStringLiteral("Tique n.º %1 enviado, pero la impresora: %2. Compruébelo y reimprima si es necesario.").arg(ref, description); }
     QString aucuneImprimante() const override { return QStringLiteral("Ninguna impresora configurada"); }
+    QString registreImpressionsInutilisable(const QString& file, const QString& error) const override { return QStringLiteral("No se puede usar el registro de impresiones %1: %2. Los pedidos se siguen imprimiendo, pero tras un reinicio algunos tiques podrían salir dos veces.").arg(file, error); }
+    QString registreImpressionsEndommage(const QString& file, const QString& aside) const override { return QStringLiteral("Registro de impresiones %1 dañado: se ha apartado como %2 y se ha empezado uno nuevo. Algunos tiques ya impresos podrían salir de nuevo.").arg(file, aside); }
     QString boutiqueNonConfiguree() const override { return QStringLiteral("Tienda no configurada"); }
 
     // Dashboard screen, its panels and side menu

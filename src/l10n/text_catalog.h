@@ -124,6 +124,8 @@ public:
     virtual QString impressionCommandeEchouee(const QString& ref, const QString& error) const = 0;
     virtual QString ticketEnvoyeVerifiez(const QString& ref, const QString& description) const = 0;
     virtual QString aucuneImprimante() const = 0;
+    virtual QString registreImpressionsInutilisable(const QString& file, const QString& error) const = 0;
+    virtual QString registreImpressionsEndommage(const QString& file, const QString& aside) const = 0;
     virtual QString boutiqueNonConfiguree() const = 0;
 
     // Dashboard screen, its panels and side menu

@@ -181,6 +181,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     connect(m_controller.get(), &OrdersController::changed, this, [this] {
         onNewOrders();
         rebuild();
+        showLedgerProblemOnce();
     });
     connect(m_controller.get(), &OrdersController::secondsToRefreshChanged, m_statusBar,
             &StatusBar::showCountdown);
@@ -334,6 +335,14 @@ void DashboardScreen::onNewOrders() {
         return;
     m_lastNewOrderSignal = signal;
     m_idle.reset();
+}
+
+void DashboardScreen::showLedgerProblemOnce() {
+    const std::optional<QString> problem = m_controller->ledgerProblem();
+    if (m_ledgerProblemShown || !problem || !isShown())
+        return;
+    m_ledgerProblemShown = true;
+    showMessage(*problem, true);
 }
 
 void DashboardScreen::updateScreensaver() {

@@ -98,6 +98,7 @@ private:
     void updateBanners();
     void buildBody();
     void onNewOrders();
+    void showLedgerProblemOnce();
     void updateScreensaver();
     QCoro::Task<> openScreen(std::function<QWidget*()> screen);
     bool isShown() const;
@@ -110,6 +111,7 @@ private:
     WakeLock m_wakeLock;
 
     int m_lastNewOrderSignal = 0;
+    bool m_ledgerProblemShown = false;
 
     QWidget* m_titleBar;
     ElidedLabel* m_shopName;

@@ -12,8 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::chrono::seconds kMinRefreshInterval = 10s;
-constexpr std::chrono::seconds kMaxRefreshInterval = 3600s;
 constexpr std::chrono::minutes kMinScreensaverDelay{1};
 constexpr std::chrono::minutes kMaxScreensaverDelay{120};
 

@@ -15,6 +15,8 @@ namespace brevalo {
 struct DeskSettings {
     static constexpr std::chrono::seconds kDefaultRefreshInterval{30};
     static constexpr std::chrono::minutes kDefaultScreensaverDelay{5};
+    static constexpr std::chrono::seconds kMinRefreshInterval{10};
+    static constexpr std::chrono::seconds kMaxRefreshInterval{3600};
 
     // None when no printer is configured.
     std::optional<PrinterConfig> printer;

@@ -6,9 +6,11 @@
 #include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/order_ticket_builder.h"
+#include "services/wakeup.h"
 
 #include <algorithm>
 #include <exception>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScopeGuard>
@@ -54,6 +56,12 @@ QCoro::Task<> playDetached(std::function<QCoro::Task<>()> play) {
     }
 }
 
+OrdersControllerDependencies withClock(OrdersControllerDependencies dependencies) {
+    if (!dependencies.clock)
+        dependencies.clock = Clock::system();
+    return dependencies;
+}
+
 } // namespace
 
 QCoro::Task<> playNewOrderChime() {
@@ -63,10 +71,8 @@ QCoro::Task<> playNewOrderChime() {
 
 OrdersController::OrdersController(OrdersControllerDependencies dependencies, QObject* parent)
     : QObject(parent)
-    , m_dependencies(std::move(dependencies)) {
-    if (!m_dependencies.clock)
-        m_dependencies.clock = Clock::system();
-}
+    , m_dependencies(withClock(std::move(dependencies)))
+    , m_ledger(m_dependencies.clock) {}
 
 OrdersController::~OrdersController() {
     dispose();
@@ -102,8 +108,21 @@ QString OrdersController::formatDate(const QDate& date) {
 
 // ---- Life cycle
 
+std::optional<QString> OrdersController::ledgerProblem() const {
+    const std::optional<PrintLedger::Problem>& problem = m_ledger.problem();
+    if (!problem)
+        return std::nullopt;
+    const QString file = QDir::toNativeSeparators(problem->file);
+    if (problem->kind == PrintLedger::Problem::Kind::MovedAside)
+        return Language::texts().registreImpressionsEndommage(file, QDir::toNativeSeparators(problem->detail));
+    return Language::texts().registreImpressionsInutilisable(file, problem->detail);
+}
+
 QCoro::Task<> OrdersController::init() {
     const QPointer<OrdersController> self(this);
+    // Before the first refresh, so that what was printed before a restart is not printed again.
+    if (m_dependencies.ledgerFile && !m_disposed)
+        m_ledger.open(*m_dependencies.ledgerFile);
     co_await reloadSettings();
     if (!self || m_disposed)
         co_return;
@@ -275,6 +294,9 @@ void OrdersController::tick() {
 void OrdersController::handleDayChange() {
     const QString newDay = today();
     const std::optional<QString> previous = std::exchange(m_lastDay, newDay);
+    // The first day the desk learns is its start-up.
+    if (!previous || *previous != newDay)
+        pruneLedger();
     if (!previous || *previous == newDay)
         return;
     if (!m_selectedDate) {
@@ -283,6 +305,13 @@ void OrdersController::handleDayChange() {
     } else {
         m_dayChangeMessage = Language::texts().changementJourAutreDate(displayDate(*m_selectedDate));
     }
+}
+
+void OrdersController::pruneLedger() {
+    QStringList keptDays{today()};
+    if (m_selectedDate)
+        keptDays.append(*m_selectedDate);
+    m_ledger.prune(keptDays);
 }
 
 QCoro::Task<> OrdersController::setDate(QDate date) {
@@ -367,8 +396,7 @@ bool OrdersController::shouldAutoPrint(const BrevaloOrder& order) const {
     // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed.
     if (!isToHandle(order) || m_printingIds.contains(order.id()))
         return false;
-    return !m_ledger.printedRecently(order, m_dependencies.clock->steady(),
-                                     PrintLedger::guardWindow(m_settings.refreshInterval));
+    return !m_ledger.printedRecently(order, PrintLedger::guardWindow(m_settings.refreshInterval));
 }
 
 void OrdersController::detectNewOrders(const QList<BrevaloOrder>& todays) {
@@ -453,25 +481,39 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOr
     const QPointer<OrdersController> self(this);
     const PrinterConfig config = *m_settings.printer;
     const qint64 id = order.id();
+    const auto job = std::make_shared<PrintJob>(PrintLedger::printKey(order));
+    m_printJobs.insert(id, job);
     m_printingIds.insert(id);
+    // Whatever way this ends, those waiting for the ticket learn of it.
+    const auto ended = qScopeGuard([self, job, id] {
+        if (!job->hasEnded())
+            job->fail(QString());
+        if (self && self->m_printJobs.value(id) == job)
+            self->m_printJobs.remove(id);
+    });
     notify();
 
     std::optional<PrinterStatus> status;
     try {
+        m_ledger.recordStarted(order);
         const QList<TicketLine> lines =
             OrderTicketBuilder::build(order, m_shopInfo ? m_shopInfo->shopName() : kDefaultShopName);
         status = co_await m_dependencies.printerService.printLines(config, lines);
     } catch (...) {
+        job->fail(errorMessage(std::current_exception()));
         if (self) {
             m_printingIds.remove(id);
             notify();
         }
         throw;
     }
-    if (!self)
+    if (!self) {
+        job->succeed(status);
         co_return status;
+    }
 
-    m_ledger.recordPrinted(order, m_dependencies.clock->steady());
+    m_ledger.recordPrinted(order);
+    job->succeed(status);
     replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
     if (status && status->hasProblem())
         m_printError =
@@ -592,6 +634,20 @@ QCoro::Task<> OrdersController::setOrdersOpenToday(bool open) {
 }
 
 QCoro::Task<std::optional<PrinterStatus>> OrdersController::reprint(BrevaloOrder order) {
+    const QPointer<OrdersController> self(this);
+    while (m_printJobs.contains(order.id())) {
+        const std::shared_ptr<PrintJob> running = m_printJobs.value(order.id());
+        if (!running->hasEnded()) {
+            Wakeup ended;
+            ended.wakeOn(running.get(), &PrintJob::ended);
+            co_await ended.wait();
+        }
+        if (running->printed() && running->printKey() == PrintLedger::printKey(order))
+            co_return running->status();
+        if (!self)
+            throw DeskError(running->error());
+        // The ticket under way failed, or was an earlier print request's: this one is printed.
+    }
     co_return co_await printOrder(std::move(order));
 }
 

@@ -5,6 +5,7 @@
 #include "services/brevalo_api.h"
 #include "services/clock.h"
 #include "services/desk_settings.h"
+#include "services/print_job.h"
 #include "services/print_ledger.h"
 #include "services/printing/printer_service.h"
 #include "services/printing/printer_status.h"
@@ -41,6 +42,8 @@ struct OrdersControllerDependencies {
     std::function<QCoro::Task<QString>()> readSecurityKey = [] { return SecurityKeyStore::read(); };
     // How long each request to the shop may take.
     std::chrono::milliseconds shopTimeout = BrevaloApi::kDefaultTimeout;
+    // Where the record of printed tickets is kept across restarts; none keeps it in memory only.
+    std::optional<QString> ledgerFile = PrintLedger::defaultFile();
 };
 
 // The state and the engine of the order desk: polls the shop for the day's orders, keeps what this
@@ -89,6 +92,8 @@ public:
     bool openTodayBusy() const { return m_openTodayBusy; }
     // An automatic-printing run is under way (it may outlast the refresh that started it).
     bool autoPrinting() const { return m_autoPrinting; }
+    // Why the record of printed tickets is not kept as it should be, for the staff; none when it is.
+    std::optional<QString> ledgerProblem() const;
 
     // The shop's date when it gave one, else the computer's.
     QString today() const;
@@ -98,7 +103,8 @@ public:
     qsizetype printedCount() const;
     qsizetype toPrintCount() const;
 
-    // Reads the settings, refreshes, then starts the one-second tick.
+    // Reads the record of printed tickets and the settings, refreshes, then starts the one-second
+    // tick.
     QCoro::Task<> init();
     // Stops the tick, closes the client and silences every notification for good. Work under way
     // runs to its end without reaching the screens. Also done when the controller is destroyed.
@@ -124,7 +130,9 @@ public:
     QCoro::Task<SendReadyResult> sendReady(BrevaloOrder order);
     // Closes (false) or reopens (true) online ordering for the rest of the day.
     QCoro::Task<> setOrdersOpenToday(bool open);
-    // Prints the order's ticket again, whatever its printed flag, and tells the shop.
+    // Prints the order's ticket again, whatever its printed flag, and tells the shop. While a ticket
+    // of the order is already under way, waits for it instead and gives its outcome: one press, one
+    // ticket, even when automatic printing had just started the same one.
     QCoro::Task<std::optional<PrinterStatus>> reprint(BrevaloOrder order);
 
 signals:
@@ -142,6 +150,7 @@ private:
     void setSecondsToRefresh(int seconds);
     void scheduleNextRefresh();
     void handleDayChange();
+    void pruneLedger();
 
     void detectNewOrders(const QList<BrevaloOrder>& todays);
     QCoro::Task<> autoPrint(QList<BrevaloOrder> todays);
@@ -181,6 +190,8 @@ private:
     bool m_disposed = false;
     std::optional<QString> m_lastDay;
     PrintLedger m_ledger;
+    // The ticket under way for each order being printed.
+    QHash<qint64, std::shared_ptr<PrintJob>> m_printJobs;
     // By print key.
     QHash<QString, ReadyMark> m_readyMarks;
 };

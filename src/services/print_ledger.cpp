@@ -1,6 +1,14 @@
 #include "services/print_ledger.h"
 
+#include "services/ledger_database.h"
+
 #include <algorithm>
+#include <exception>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcLedger, "brevalo.ledger")
 
 namespace brevalo {
 namespace {
@@ -8,6 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds kMinGuardWindow = 60s;
+
+const QString kFileName = QStringLiteral("print-ledger.sqlite");
 
 } // namespace
 
@@ -20,36 +30,137 @@ std::chrono::milliseconds PrintLedger::guardWindow(std::chrono::seconds refreshI
     return std::max<std::chrono::milliseconds>(2 * refreshInterval, kMinGuardWindow);
 }
 
-void PrintLedger::recordPrinted(const BrevaloOrder& order, std::chrono::milliseconds at) {
-    m_printedAt.insert(printKey(order), at);
+PrintLedger::PrintLedger(std::shared_ptr<Clock> clock)
+    : m_clock(std::move(clock)) {}
+
+PrintLedger::~PrintLedger() = default;
+
+QString PrintLedger::defaultFile() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(kFileName);
+}
+
+QString PrintLedger::dayOf(const BrevaloOrder& order) {
+    return order.orderDate().left(10);
+}
+
+qint64 PrintLedger::wallNow() const {
+    return m_clock->now().toMSecsSinceEpoch();
+}
+
+void PrintLedger::open(const QString& file) {
+    m_database.reset();
+    try {
+        m_database = std::make_unique<LedgerDatabase>(file);
+        if (const auto& aside = m_database->movedAside()) {
+            qCWarning(lcLedger).noquote()
+                << QStringLiteral("Print ledger %1 was damaged: moved aside to %2, a new ledger started")
+                       .arg(file, *aside);
+            m_problem = Problem{Problem::Kind::MovedAside, file, *aside};
+        }
+        load();
+    } catch (const std::exception& error) {
+        giveUp(file, QString::fromUtf8(error.what()));
+    }
+}
+
+void PrintLedger::load() {
+    const std::chrono::milliseconds steadyNow = m_clock->steady();
+    const qint64 wall = wallNow();
+    for (const LedgerDatabase::Print& print : m_database->prints()) {
+        if (!print.sentAt) {
+            qCInfo(lcLedger).noquote()
+                << QStringLiteral("Ticket of order %1 (print key %2) was under way when the desk stopped: "
+                                  "it is printed again")
+                       .arg(print.orderId)
+                       .arg(print.printKey);
+            continue;
+        }
+        // Times in the file are the computer's; the guard window runs on the steady clock. A print
+        // dated in the future (the clock was set back) counts as just printed.
+        const std::chrono::milliseconds age(std::max<qint64>(0, wall - *print.sentAt));
+        m_printed.insert(print.printKey, Entry{print.orderId, print.day, steadyNow - age});
+    }
+    m_pendingMarks = m_database->pendingMarks();
+    m_database->removeUnsent();
+}
+
+template <typename Change> void PrintLedger::write(Change change) {
+    if (!m_database)
+        return;
+    try {
+        change(*m_database);
+    } catch (const std::exception& error) {
+        giveUp(m_database->file(), QString::fromUtf8(error.what()));
+    }
+}
+
+void PrintLedger::giveUp(QString file, const QString& error) {
+    // `file` may be the database's own, gone with it.
+    m_database.reset();
+    qCWarning(lcLedger).noquote()
+        << QStringLiteral("Print ledger %1 cannot be used: %2; the record of prints is kept in memory only")
+               .arg(QDir::toNativeSeparators(file), error);
+    m_problem = Problem{Problem::Kind::Unusable, file, error};
+}
+
+void PrintLedger::recordStarted(const BrevaloOrder& order) {
+    write([&](LedgerDatabase& database) {
+        database.recordStarted({printKey(order), order.id(), dayOf(order), wallNow(), std::nullopt});
+    });
+}
+
+void PrintLedger::recordPrinted(const BrevaloOrder& order) {
+    const QString key = printKey(order);
+    write([&](LedgerDatabase& database) {
+        const qint64 now = wallNow();
+        database.recordSent({key, order.id(), dayOf(order), now, now});
+    });
+    m_printed.insert(key, Entry{order.id(), dayOf(order), m_clock->steady()});
     if (!m_pendingMarks.contains(order.id()))
         m_pendingMarks.append(order.id());
 }
 
 bool PrintLedger::hasPrinted(const BrevaloOrder& order) const {
-    return m_printedAt.contains(printKey(order));
+    return m_printed.contains(printKey(order));
 }
 
-bool PrintLedger::printedRecently(const BrevaloOrder& order, std::chrono::milliseconds now,
-                                  std::chrono::milliseconds guardWindow) const {
-    const auto printedAt = m_printedAt.constFind(printKey(order));
-    return printedAt != m_printedAt.cend() && now - *printedAt < guardWindow;
+bool PrintLedger::printedRecently(const BrevaloOrder& order, std::chrono::milliseconds guardWindow) const {
+    const auto printed = m_printed.constFind(printKey(order));
+    return printed != m_printed.cend() && m_clock->steady() - printed->at < guardWindow;
 }
 
 void PrintLedger::markSent(qint64 id) {
-    m_pendingMarks.removeAll(id);
+    forgetMark(id);
 }
 
 void PrintLedger::forgetMark(qint64 id) {
-    m_pendingMarks.removeAll(id);
+    if (m_pendingMarks.removeAll(id) > 0)
+        write([id](LedgerDatabase& database) { database.removeMark(id); });
 }
 
 bool PrintLedger::hasSeen(const BrevaloOrder& order) const {
-    return m_seenKeys.contains(printKey(order));
+    return m_seen.contains(printKey(order));
 }
 
 void PrintLedger::recordSeen(const BrevaloOrder& order) {
-    m_seenKeys.insert(printKey(order));
+    const QString key = printKey(order);
+    if (!m_seen.contains(key))
+        m_seen.insert(key, Entry{order.id(), dayOf(order), m_clock->steady()});
+}
+
+void PrintLedger::prune(const QStringList& keptDays) {
+    const std::chrono::milliseconds before = m_clock->steady() - kLongestGuardWindow;
+    const auto stale = [&](const Entry& entry) { return entry.at <= before && !keptDays.contains(entry.day); };
+    for (auto entry = m_printed.begin(); entry != m_printed.end();)
+        entry = stale(*entry) ? m_printed.erase(entry) : std::next(entry);
+    for (auto entry = m_seen.begin(); entry != m_seen.end();)
+        entry = stale(*entry) ? m_seen.erase(entry) : std::next(entry);
+    // A mark is pending for the order's latest print; with no print left it belongs to nothing.
+    m_pendingMarks.removeIf([this](qint64 id) {
+        return std::none_of(m_printed.cbegin(), m_printed.cend(),
+                            [id](const Entry& entry) { return entry.orderId == id; });
+    });
+    write([&](LedgerDatabase& database) { database.prune(keptDays, wallNow() - kLongestGuardWindow.count()); });
 }
 
 } // namespace brevalo

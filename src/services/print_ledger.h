@@ -1,37 +1,70 @@
 #pragma once
 
 #include "models/brevalo_order.h"
+#include "services/clock.h"
+#include "services/desk_settings.h"
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace brevalo {
 
+class LedgerDatabase;
+
 // What this desk printed, under which print key and when, and which printed marks have not reached
 // the shop yet. An order's print key changes when the shop asks for its ticket again, so each
-// request is printed and marked on its own. Times are on the clock's steady time.
+// request is printed and marked on its own.
 //
-// Every change of state is one call, so that the ledger can be kept elsewhere than in memory.
+// Held in memory and, once open() found its file usable, in that file too: every change is written
+// before the call returns, and a desk started again reads it back, so that a restart or a crash
+// prints nothing twice. A file that fails leaves the record in memory for the rest of the run.
 class PrintLedger {
 public:
+    // Why the ledger's file is not what the desk would want; the staff is told once.
+    struct Problem {
+        enum class Kind { Unusable, MovedAside };
+        Kind kind;
+        QString file;
+        // SQLite's error for an unusable file; where the damaged file went for one moved aside.
+        QString detail;
+    };
+
     // The order's id, order date and the time the shop last asked for its ticket.
     static QString printKey(const BrevaloOrder& order);
     // How long after a print the same print key is not printed again while the shop still lists it
     // unprinted, so that a shop whose list lags behind the marks it took brings no second ticket:
     // two refresh intervals, and never under a minute.
     static std::chrono::milliseconds guardWindow(std::chrono::seconds refreshInterval);
+    // The guard window of the longest refresh interval: what is older no longer guards anything.
+    static constexpr std::chrono::milliseconds kLongestGuardWindow = 2 * DeskSettings::kMaxRefreshInterval;
 
-    // The order's ticket came out at `at`; its printed mark is pending until markSent or forgetMark.
+    explicit PrintLedger(std::shared_ptr<Clock> clock);
+    ~PrintLedger();
+    PrintLedger(const PrintLedger&) = delete;
+    PrintLedger& operator=(const PrintLedger&) = delete;
+
+    // The ledger file in the application data folder.
+    static QString defaultFile();
+    // Reads the record kept in `file` (created when missing) and keeps it there from now on. A
+    // ticket whose job started but was never known to reach the printer is forgotten, so printed
+    // again: whether paper came out cannot be known, and a missed order costs more than a duplicate.
+    void open(const QString& file);
+    const std::optional<Problem>& problem() const { return m_problem; }
+
+    // A ticket job for the order starts now.
+    void recordStarted(const BrevaloOrder& order);
+    // The order's ticket came out now; its printed mark is pending until markSent or forgetMark.
     // An order whose mark was already pending keeps its place among the pending marks.
-    void recordPrinted(const BrevaloOrder& order, std::chrono::milliseconds at);
+    void recordPrinted(const BrevaloOrder& order);
     // This desk printed the order under its current print key, however long ago.
     bool hasPrinted(const BrevaloOrder& order) const;
-    // This desk printed the order under its current print key less than `guardWindow` before `now`.
-    bool printedRecently(const BrevaloOrder& order, std::chrono::milliseconds now,
-                         std::chrono::milliseconds guardWindow) const;
+    // This desk printed the order under its current print key less than `guardWindow` ago.
+    bool printedRecently(const BrevaloOrder& order, std::chrono::milliseconds guardWindow) const;
 
     // Ids of the orders printed here whose mark has not reached the shop, in the order printed.
     QList<qint64> pendingMarks() const { return m_pendingMarks; }
@@ -46,11 +79,35 @@ public:
     bool hasSeen(const BrevaloOrder& order) const;
     void recordSeen(const BrevaloOrder& order);
 
+    // Forgets the print keys of orders of no day in `keptDays` printed or seen longer ago than the
+    // longest guard window, with their pending marks.
+    void prune(const QStringList& keptDays);
+    // Print keys held in memory, printed or seen.
+    qsizetype size() const { return m_printed.size() + m_seen.size(); }
+
 private:
+    struct Entry {
+        qint64 orderId = 0;
+        QString day;
+        // On the clock's steady time.
+        std::chrono::milliseconds at{};
+    };
+
+    static QString dayOf(const BrevaloOrder& order);
+    qint64 wallNow() const;
+    void load();
+    // Runs `change` on the file when there is one; a failure leaves the ledger in memory only.
+    template <typename Change> void write(Change change);
+    void giveUp(QString file, const QString& error);
+
+    std::shared_ptr<Clock> m_clock;
     // Print key -> when it was printed here.
-    QHash<QString, std::chrono::milliseconds> m_printedAt;
+    QHash<QString, Entry> m_printed;
     QList<qint64> m_pendingMarks;
-    QSet<QString> m_seenKeys;
+    // Print key -> when it was first seen.
+    QHash<QString, Entry> m_seen;
+    std::unique_ptr<LedgerDatabase> m_database;
+    std::optional<Problem> m_problem;
 };
 
 } // namespace brevalo

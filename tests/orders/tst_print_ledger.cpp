@@ -1,13 +1,23 @@
-// The desk's record of its prints: print keys, the guard window and the marks still to send.
+// The desk's record of its prints: print keys, the guard window and the marks still to send, in
+// memory and in its file across restarts, its pruning, and the files it cannot use.
 
 #include "models/brevalo_order.h"
+#include "services/ledger_database.h"
 #include "services/print_ledger.h"
+#include "support/manual_clock.h"
 
 #include <chrono>
+#include <csignal>
+#include <memory>
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace brevalo;
 using namespace std::chrono_literals;
@@ -29,6 +39,12 @@ BrevaloOrder printRequestedAgain(qint64 id) {
     return order(id, {{"print_requested_at", "2026-03-07 10:30:00"}});
 }
 
+std::shared_ptr<ManualClock> clockAt(const QDateTime& start = QDateTime({2026, 3, 7}, QTime(10, 0))) {
+    return std::make_shared<ManualClock>(start);
+}
+
+const QRegularExpression kUnusableLine(QStringLiteral("^Print ledger .+ cannot be used: .+"));
+
 } // namespace
 
 class PrintLedgerTest : public QObject {
@@ -41,6 +57,14 @@ private slots:
     void onlyANewPrintRequestMakesANewPrintKey();
     void pendingMarksKeepThePrintOrder_data();
     void pendingMarksKeepThePrintOrder();
+
+    void fileKeepsPrintsAndMarksAcrossRestarts();
+    void ticketUnderWayAtTheStopIsPrintedAgain();
+    void pruningForgetsOnlyOldPrintsOfDaysNoLongerShown_data();
+    void pruningForgetsOnlyOldPrintsOfDaysNoLongerShown();
+    void unusableFileLeavesTheRecordInMemory_data();
+    void unusableFileLeavesTheRecordInMemory();
+    void fileWrittenFullKeepsTheRecordInMemory();
 };
 
 void PrintLedgerTest::guardWindowHoldsBackTheSamePrintKey_data() {
@@ -56,15 +80,17 @@ void PrintLedgerTest::guardWindowHoldsBackTheSamePrintKey() {
     QFETCH(int, interval);
     QFETCH(int, window);
     const std::chrono::milliseconds guard = PrintLedger::guardWindow(std::chrono::seconds(interval));
-    const std::chrono::milliseconds printedAt = 5000s;
-    PrintLedger ledger;
-    QVERIFY(!ledger.printedRecently(order(1), printedAt, guard));
+    const auto clock = clockAt();
+    PrintLedger ledger(clock);
+    QVERIFY(!ledger.printedRecently(order(1), guard));
 
-    ledger.recordPrinted(order(1), printedAt);
+    ledger.recordPrinted(order(1));
 
-    QVERIFY(ledger.printedRecently(order(1), printedAt, guard));
-    QVERIFY(ledger.printedRecently(order(1), printedAt + std::chrono::seconds(window) - 1ms, guard));
-    QVERIFY(!ledger.printedRecently(order(1), printedAt + std::chrono::seconds(window), guard));
+    QVERIFY(ledger.printedRecently(order(1), guard));
+    clock->advance(std::chrono::seconds(window) - 1ms);
+    QVERIFY(ledger.printedRecently(order(1), guard));
+    clock->advance(1ms);
+    QVERIFY(!ledger.printedRecently(order(1), guard));
     // Printed all the same, however long ago: a pending mark still belongs to this ticket.
     QVERIFY(ledger.hasPrinted(order(1)));
 }
@@ -82,13 +108,13 @@ void PrintLedgerTest::onlyANewPrintRequestMakesANewPrintKey_data() {
 void PrintLedgerTest::onlyANewPrintRequestMakesANewPrintKey() {
     QFETCH(BrevaloOrder, later);
     QFETCH(bool, samePrintKey);
-    PrintLedger ledger;
+    PrintLedger ledger(clockAt());
     ledger.recordSeen(order(1));
-    ledger.recordPrinted(order(1), 1000s);
+    ledger.recordPrinted(order(1));
 
     QCOMPARE(ledger.hasSeen(later), samePrintKey);
     QCOMPARE(ledger.hasPrinted(later), samePrintKey);
-    QCOMPARE(ledger.printedRecently(later, 1001s, 60s), samePrintKey);
+    QCOMPARE(ledger.printedRecently(later, 60s), samePrintKey);
 }
 
 void PrintLedgerTest::pendingMarksKeepThePrintOrder_data() {
@@ -112,22 +138,216 @@ void PrintLedgerTest::pendingMarksKeepThePrintOrder_data() {
 void PrintLedgerTest::pendingMarksKeepThePrintOrder() {
     QFETCH(QStringList, steps);
     QFETCH(QList<qint64>, pending);
-    PrintLedger ledger;
-    std::chrono::milliseconds now = 1000s;
+    // Kept in a file and read back by a second ledger, as a desk started again reads it.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
+    const auto clock = clockAt();
+    PrintLedger ledger(clock);
+    ledger.open(file);
     for (const QString& step : std::as_const(steps)) {
         const QStringList words = step.split(u' ');
         const qint64 id = words.at(1).toLongLong();
+        clock->advance(1s);
         if (words.at(0) == u"print")
-            ledger.recordPrinted(words.size() > 2 ? printRequestedAgain(id) : order(id), now += 1s);
+            ledger.recordPrinted(words.size() > 2 ? printRequestedAgain(id) : order(id));
         else if (words.at(0) == u"sent")
             ledger.markSent(id);
         else
             ledger.forgetMark(id);
     }
+    PrintLedger restarted(clock);
+    restarted.open(file);
+    QCOMPARE(restarted.problem().has_value(), false);
 
-    QCOMPARE(ledger.pendingMarks(), pending);
-    for (const qint64 id : {3, 4, 5, 7})
-        QCOMPARE(ledger.hasPendingMark(id), pending.contains(id));
+    for (const PrintLedger* read : {&ledger, &restarted}) {
+        QCOMPARE(read->pendingMarks(), pending);
+        for (const qint64 id : {3, 4, 5, 7})
+            QCOMPARE(read->hasPendingMark(id), pending.contains(id));
+    }
+}
+
+void PrintLedgerTest::fileKeepsPrintsAndMarksAcrossRestarts() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
+    const auto clock = clockAt();
+    {
+        PrintLedger ledger(clock);
+        ledger.open(file);
+        ledger.recordStarted(order(1));
+        ledger.recordPrinted(order(1));
+        clock->advance(20s);
+        ledger.recordStarted(order(2));
+        ledger.recordPrinted(order(2));
+        ledger.markSent(2);
+    }
+    // The desk comes back 30 s later, on a steady clock that started again from nothing.
+    auto later = std::make_shared<ManualClock>(clock->now().addSecs(30));
+    PrintLedger restarted(later);
+    restarted.open(file);
+
+    QVERIFY(restarted.hasPrinted(order(1)));
+    QVERIFY(restarted.hasPrinted(order(2)));
+    QVERIFY(!restarted.hasPrinted(printRequestedAgain(1)));
+    QCOMPARE(restarted.pendingMarks(), QList<qint64>{1});
+    // Printed 50 s and 30 s before: a minute's guard window still holds both, for what is left of it.
+    QVERIFY(restarted.printedRecently(order(1), 60s));
+    QVERIFY(restarted.printedRecently(order(2), 60s));
+    later->advance(10s);
+    QVERIFY(!restarted.printedRecently(order(1), 60s));
+    QVERIFY(restarted.printedRecently(order(2), 60s));
+}
+
+void PrintLedgerTest::ticketUnderWayAtTheStopIsPrintedAgain() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
+    const auto clock = clockAt();
+    {
+        PrintLedger ledger(clock);
+        ledger.open(file);
+        ledger.recordStarted(order(1));
+        ledger.recordPrinted(order(1));
+        ledger.markSent(1);
+        // Stopped while these two were at the printer: 1 printed again at the staff's request, and
+        // 2 for the first time.
+        ledger.recordStarted(order(1));
+        ledger.recordStarted(order(2));
+    }
+    PrintLedger restarted(clock);
+    restarted.open(file);
+
+    // The earlier ticket of 1 came out whatever became of the second; of 2, nothing is known.
+    QVERIFY(restarted.hasPrinted(order(1)));
+    QVERIFY(!restarted.hasPrinted(order(2)));
+    QVERIFY(restarted.pendingMarks().isEmpty());
+}
+
+void PrintLedgerTest::pruningForgetsOnlyOldPrintsOfDaysNoLongerShown_data() {
+    QTest::addColumn<QStringList>("keptDays");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("kept");
+    const int longest = int(std::chrono::duration_cast<std::chrono::seconds>(PrintLedger::kLongestGuardWindow).count());
+    QTest::newRow("day still shown, old") << QStringList{"2026-03-07"} << longest * 10 << true;
+    QTest::newRow("day selected in the calendar, old")
+        << QStringList{"2026-03-08", "2026-03-07"} << longest * 10 << true;
+    QTest::newRow("day gone, within the longest guard window") << QStringList{"2026-03-08"} << longest - 1 << true;
+    QTest::newRow("day gone, past the longest guard window") << QStringList{"2026-03-08"} << longest << false;
+}
+
+void PrintLedgerTest::pruningForgetsOnlyOldPrintsOfDaysNoLongerShown() {
+    QFETCH(QStringList, keptDays);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, kept);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
+    const auto clock = clockAt();
+    PrintLedger ledger(clock);
+    ledger.open(file);
+    ledger.recordSeen(order(1));
+    ledger.recordStarted(order(1));
+    ledger.recordPrinted(order(1));
+    clock->advance(std::chrono::seconds(ageSeconds));
+
+    ledger.prune(keptDays);
+    PrintLedger restarted(clock);
+    restarted.open(file);
+
+    QCOMPARE(ledger.hasPrinted(order(1)), kept);
+    QCOMPARE(ledger.hasSeen(order(1)), kept);
+    QCOMPARE(ledger.hasPendingMark(1), kept);
+    QCOMPARE(restarted.hasPrinted(order(1)), kept);
+    QCOMPARE(restarted.hasPendingMark(1), kept);
+}
+
+void PrintLedgerTest::unusableFileLeavesTheRecordInMemory_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::addColumn<bool>("movedAside");
+    QTest::newRow("a folder in its place") << QByteArray() << true << false;
+    QTest::newRow("a file of garbage") << QByteArray(8192, '\x5a') << false << true;
+    QTest::newRow("a damaged database") << QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')
+                                        << false << true;
+}
+
+void PrintLedgerTest::unusableFileLeavesTheRecordInMemory() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folderInItsPlace);
+    QFETCH(bool, movedAside);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
+    if (folderInItsPlace) {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("ledger.sqlite")));
+    } else {
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(content);
+    }
+    const auto clock = clockAt();
+    PrintLedger ledger(clock);
+    if (!movedAside)
+        QTest::ignoreMessage(QtWarningMsg, kUnusableLine);
+    else
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Print ledger .+ was damaged: moved aside to .+")));
+    ledger.open(file);
+
+    QVERIFY(ledger.problem());
+    QCOMPARE(ledger.problem()->file, file);
+    QCOMPARE(ledger.problem()->kind,
+             movedAside ? PrintLedger::Problem::Kind::MovedAside : PrintLedger::Problem::Kind::Unusable);
+    ledger.recordPrinted(order(1));
+    QVERIFY(ledger.printedRecently(order(1), 60s));
+    QCOMPARE(ledger.pendingMarks(), QList<qint64>{1});
+
+    PrintLedger restarted(clock);
+    if (!movedAside)
+        QTest::ignoreMessage(QtWarningMsg, kUnusableLine);
+    restarted.open(file);
+    // A damaged file is kept, aside, for whoever wants to look at it; its replacement works.
+    QCOMPARE(restarted.hasPrinted(order(1)), movedAside);
+    if (movedAside) {
+        QVERIFY(!restarted.problem());
+        QFile aside(ledger.problem()->detail);
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), content);
+    }
+}
+
+void PrintLedgerTest::fileWrittenFullKeepsTheRecordInMemory() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
+    const auto clock = clockAt();
+    PrintLedger ledger(clock);
+    ledger.open(file);
+    ledger.recordPrinted(order(1));
+    QVERIFY(!ledger.problem());
+
+    // No file of this process may grow any more, as on a full disk; the signal the kernel sends for
+    // it would end the process.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit full = previous;
+    full.rlim_cur = 0;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    // One line for the first failure, and none for the writes after it.
+    QTest::ignoreMessage(QtWarningMsg, kUnusableLine);
+    QTest::failOnWarning(kUnusableLine);
+    for (qint64 id = 2; id <= 4; ++id)
+        ledger.recordPrinted(order(id));
+    ledger.markSent(2);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(ledger.problem());
+    QCOMPARE(ledger.problem()->kind, PrintLedger::Problem::Kind::Unusable);
+    for (qint64 id = 1; id <= 4; ++id)
+        QVERIFY(ledger.printedRecently(order(id), 60s));
+    QCOMPARE(ledger.pendingMarks(), (QList<qint64>{1, 3, 4}));
 }
 
 QTEST_GUILESS_MAIN(PrintLedgerTest)

@@ -1,0 +1,209 @@
+#include "services/ledger_database.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace brevalo {
+namespace {
+
+// SQLite's result codes for a file that is not a database, or one whose pages are damaged.
+const QString kNotADatabase = QStringLiteral("26");
+const QString kCorrupt = QStringLiteral("11");
+
+QString describe(const QSqlError& error) {
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return error.nativeErrorCode().isEmpty() ? text
+                                             : QStringLiteral("%1 (SQLite %2)").arg(text, error.nativeErrorCode());
+}
+
+bool isDamage(const QSqlError& error) {
+    return error.nativeErrorCode() == kNotADatabase || error.nativeErrorCode() == kCorrupt;
+}
+
+// A statement's failure, carrying SQLite's error so that the caller can tell damage from the rest.
+class StatementError : public LedgerFileError {
+public:
+    explicit StatementError(const QSqlError& error)
+        : LedgerFileError(describe(error).toStdString())
+        , damaged(isDamage(error)) {}
+    bool damaged;
+};
+
+// Runs one prepared statement with its values bound in order; throws StatementError.
+QSqlQuery run(const QSqlDatabase& database, const QString& statement, const QVariantList& values = {}) {
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw StatementError(query.lastError());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StatementError(query.lastError());
+    return query;
+}
+
+// Commits what `change` does as one transaction, or nothing of it.
+template <typename Change> void inTransaction(QSqlDatabase& database, Change change) {
+    if (!database.transaction())
+        throw StatementError(database.lastError());
+    try {
+        change();
+    } catch (...) {
+        database.rollback();
+        throw;
+    }
+    if (!database.commit()) {
+        const QSqlError error = database.lastError();
+        database.rollback();
+        throw StatementError(error);
+    }
+}
+
+} // namespace
+
+LedgerDatabase::LedgerDatabase(const QString& file)
+    : m_file(file)
+    , m_connection(QStringLiteral("print-ledger-%1").arg(quintptr(this))) {
+    try {
+        openFile();
+    } catch (const StatementError& error) {
+        if (!error.damaged) {
+            close();
+            throw;
+        }
+        moveAside();
+        openFile();
+    }
+}
+
+LedgerDatabase::~LedgerDatabase() {
+    close();
+}
+
+void LedgerDatabase::openFile() {
+    m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_database.setDatabaseName(m_file);
+    if (!m_database.open())
+        throw StatementError(m_database.lastError());
+    // SQLite opens lazily: the first statement is the one that finds a file of garbage.
+    QSqlQuery check = run(m_database, QStringLiteral("PRAGMA quick_check"));
+    if (check.next() && check.value(0).toString() != QLatin1String("ok")) {
+        QSqlError damage(QString(), check.value(0).toString(), QSqlError::StatementError, kCorrupt);
+        throw StatementError(damage);
+    }
+    check.finish();
+    QSqlQuery journal = run(m_database, QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!journal.next() || journal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw LedgerFileError("the journal cannot be switched to WAL mode");
+    journal.finish();
+    // Each commit reaches the disk before the desk takes its next step.
+    run(m_database, QStringLiteral("PRAGMA synchronous=FULL"));
+    prepareSchema();
+}
+
+void LedgerDatabase::prepareSchema() {
+    inTransaction(m_database, [this] {
+        run(m_database, QStringLiteral("CREATE TABLE IF NOT EXISTS prints ("
+                                       "print_key TEXT PRIMARY KEY, order_id INTEGER NOT NULL, "
+                                       "day TEXT NOT NULL, started_at INTEGER NOT NULL, sent_at INTEGER)"));
+        run(m_database, QStringLiteral("CREATE TABLE IF NOT EXISTS pending_marks ("
+                                       "order_id INTEGER PRIMARY KEY, position INTEGER NOT NULL)"));
+    });
+}
+
+void LedgerDatabase::moveAside() {
+    close();
+    const QString aside = QStringLiteral("%1.damaged-%2")
+                              .arg(m_file, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    if (!QFile::rename(m_file, aside))
+        throw LedgerFileError(QStringLiteral("damaged, and it cannot be moved aside to %1").arg(aside).toStdString());
+    // The journal beside it belongs to the damaged file, not to the new one.
+    for (const QString& companion : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFile::exists(m_file + companion))
+            QFile::rename(m_file + companion, aside + companion);
+    }
+    m_movedAside = aside;
+}
+
+void LedgerDatabase::close() {
+    if (m_database.isOpen())
+        m_database.close();
+    m_database = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connection))
+        QSqlDatabase::removeDatabase(m_connection);
+}
+
+QList<LedgerDatabase::Print> LedgerDatabase::prints() const {
+    QSqlQuery query = run(m_database, QStringLiteral("SELECT print_key, order_id, day, started_at, sent_at FROM prints "
+                                                     "ORDER BY started_at"));
+    QList<Print> prints;
+    while (query.next()) {
+        Print print{query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toString(),
+                    query.value(3).toLongLong(), std::nullopt};
+        if (!query.value(4).isNull())
+            print.sentAt = query.value(4).toLongLong();
+        prints.append(print);
+    }
+    return prints;
+}
+
+QList<qint64> LedgerDatabase::pendingMarks() const {
+    QSqlQuery query = run(m_database, QStringLiteral("SELECT order_id FROM pending_marks ORDER BY position"));
+    QList<qint64> ids;
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    return ids;
+}
+
+void LedgerDatabase::recordStarted(const Print& print) {
+    run(m_database,
+        QStringLiteral("INSERT INTO prints (print_key, order_id, day, started_at) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT (print_key) DO UPDATE SET started_at = excluded.started_at"),
+        {print.printKey, print.orderId, print.day, print.startedAt});
+}
+
+void LedgerDatabase::recordSent(const Print& print) {
+    inTransaction(m_database, [&] {
+        run(m_database,
+            QStringLiteral("INSERT INTO prints (print_key, order_id, day, started_at, sent_at) VALUES (?, ?, ?, ?, ?) "
+                           "ON CONFLICT (print_key) DO UPDATE SET sent_at = excluded.sent_at"),
+            {print.printKey, print.orderId, print.day, print.startedAt, print.sentAt.value_or(print.startedAt)});
+        run(m_database,
+            QStringLiteral("INSERT OR IGNORE INTO pending_marks (order_id, position) "
+                           "VALUES (?, (SELECT IFNULL(MAX(position), 0) + 1 FROM pending_marks))"),
+            {print.orderId});
+    });
+}
+
+void LedgerDatabase::removeMark(qint64 orderId) {
+    run(m_database, QStringLiteral("DELETE FROM pending_marks WHERE order_id = ?"), {orderId});
+}
+
+void LedgerDatabase::removeUnsent() {
+    run(m_database, QStringLiteral("DELETE FROM prints WHERE sent_at IS NULL"));
+}
+
+void LedgerDatabase::prune(const QStringList& keptDays, qint64 before) {
+    QStringList stale;
+    QSqlQuery query =
+        run(m_database, QStringLiteral("SELECT print_key, day FROM prints WHERE COALESCE(sent_at, started_at) <= ?"),
+            {before});
+    while (query.next()) {
+        if (!keptDays.contains(query.value(1).toString()))
+            stale.append(query.value(0).toString());
+    }
+    query.finish();
+    if (stale.isEmpty())
+        return;
+    inTransaction(m_database, [&] {
+        for (const QString& key : std::as_const(stale))
+            run(m_database, QStringLiteral("DELETE FROM prints WHERE print_key = ?"), {key});
+        run(m_database, QStringLiteral("DELETE FROM pending_marks WHERE order_id NOT IN "
+                                       "(SELECT order_id FROM prints)"));
+    });
+}
+
+} // namespace brevalo
