@@ -145,6 +145,7 @@ OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock
     };
     dependencies.readSecurityKey = &noStoredKey;
     dependencies.shopTimeout = std::chrono::seconds(10);
+    dependencies.ledgerFile.reset();
     return dependencies;
 }
 
@@ -161,6 +162,8 @@ void DeskTest::setUpShop() {
     m_clock = std::make_shared<ManualClock>(testStart());
     m_sounds = std::make_shared<int>(0);
     m_gate = std::make_unique<PrintGate>();
+    m_ledgerFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_ledgerFolder->isValid());
     writePreferences({});
 }
 
@@ -171,10 +174,17 @@ void DeskTest::tearDown() {
     m_desk.reset();
     m_gate.reset();
     m_shop.reset();
+    m_ledgerFolder.reset();
+}
+
+QString DeskTest::ledgerFile() const {
+    return m_ledgerFolder->filePath(QStringLiteral("print-ledger.sqlite"));
 }
 
 void DeskTest::startDesk(PrinterService service) {
-    m_desk = std::make_unique<OrdersController>(testDependencies(m_clock, m_sounds, std::move(service)));
+    OrdersControllerDependencies dependencies = testDependencies(m_clock, m_sounds, std::move(service));
+    dependencies.ledgerFile = ledgerFile();
+    m_desk = std::make_unique<OrdersController>(std::move(dependencies));
     m_watch = std::make_unique<DeskWatch>(*m_desk);
     const auto started = follow(m_desk->init());
     QTRY_VERIFY_WITH_TIMEOUT(started->done, kWaitMs);

@@ -107,7 +107,8 @@ private:
 };
 
 // The dependencies of a desk under test: the manual clock, a counted sound, no credential store
-// (the key comes from the older preference) and a shop time-out short enough for tests.
+// (the key comes from the older preference), a shop time-out short enough for tests, and the print
+// ledger in memory only unless the test gives it a file.
 OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock, std::shared_ptr<int> sounds,
                                               PrinterService printerService = PrinterService());
 
@@ -125,9 +126,11 @@ protected:
     // After each test, in an order that lets held tickets and requests end first.
     void tearDown();
 
-    // Creates the desk on the current preferences and starts it (init). Check
-    // QTest::currentTestFailed() after it.
+    // Creates the desk on the current preferences and starts it (init), its print ledger in this
+    // test's own file. Check QTest::currentTestFailed() after it.
     void startDesk(PrinterService service = PrinterService());
+    // The print ledger file of this test's desks: a desk started again reads what the last one wrote.
+    QString ledgerFile() const;
     // One polling cycle at the clock's present time, after any cycle a tick started has ended.
     void refreshNow();
     // Waits until no refresh and no printing run is under way.
@@ -139,6 +142,7 @@ protected:
     std::unique_ptr<PrintGate> m_gate;
     std::unique_ptr<OrdersController> m_desk;
     std::unique_ptr<DeskWatch> m_watch;
+    std::unique_ptr<QTemporaryDir> m_ledgerFolder;
 };
 
 } // namespace brevalo

@@ -7,6 +7,8 @@
 #include "support_printer/virtual_printer_process.h"
 
 #include <memory>
+#include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,9 @@ private slots:
     void withoutPrinterOrdersAreAnnouncedButNotPrinted();
     void switchingOffMidRunFinishesTheTicketUnderWayOnly();
     void todaysOrdersArePrintedWhileAnotherDayIsShown();
+    void reprintPressedWhileTheSameTicketPrintsGivesOneTicket();
+    void deskStartedAgainSendsPendingMarksAndPrintsOnlyNewRequests();
+    void unusableLedgerFileIsShownOnceAndPrintingGoesOn();
 
 private:
     QString shopName() const { return m_desk->shopInfo() ? m_desk->shopInfo()->shopName() : QString(); }
@@ -444,6 +449,81 @@ void AutoPrintingTest::switchingOffMidRunFinishesTheTicketUnderWayOnly() {
     QVERIFY(!m_desk->printError());
     QVERIFY(m_printer->waitForJobs(1));
     QCOMPARE(jobDifference(0, 14), QString());
+}
+
+void AutoPrintingTest::reprintPressedWhileTheSameTicketPrintsGivesOneTicket() {
+    m_shop->addOrders({todayOrder(21)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    m_gate->hold();
+    startDesk(m_gate->service());
+    QTRY_COMPARE_WITH_TIMEOUT(m_gate->held(), 1, kWaitMs);
+
+    // The staff presses the card's print button twice while automatic printing has the ticket at
+    // the printer.
+    const auto first = follow(m_desk->reprint(*shownOrder(*m_desk, 21)));
+    const auto second = follow(m_desk->reprint(*shownOrder(*m_desk, 21)));
+    m_gate->release();
+    QTRY_VERIFY_WITH_TIMEOUT(first->done && second->done, kWaitMs);
+    QVERIFY2(!first->error && !second->error, qPrintable(first->error.value_or(second->error.value_or(QString()))));
+    settle();
+
+    QCOMPARE(m_gate->held(), 1);
+    QVERIFY(m_printer->waitForJobs(1));
+    QCOMPARE(m_printer->jobFiles().size(), 1);
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"21"});
+
+    // Once that ticket is out, a press prints a ticket of its own.
+    const auto later = follow(m_desk->reprint(*shownOrder(*m_desk, 21)));
+    QTRY_VERIFY_WITH_TIMEOUT(later->done, kWaitMs);
+    QVERIFY(!later->error);
+    QVERIFY(m_printer->waitForJobs(2));
+}
+
+void AutoPrintingTest::deskStartedAgainSendsPendingMarksAndPrintsOnlyNewRequests() {
+    QVERIFY(m_shop->setFault({{"action", "mark_printed"}, {"mode", "refuse"}}));
+    m_shop->addOrders({todayOrder(31), todayOrder(32), todayOrder(33)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    startDesk();
+    settle();
+    QVERIFY(m_printer->waitForJobs(3));
+    QVERIFY(!m_shop->order(31).printed());
+
+    // The desk goes; meanwhile the shop asks for 32 again, takes marks again, and long past any
+    // guard window the desk comes back.
+    m_watch.reset();
+    m_desk.reset();
+    m_shop->addOrders({QJsonObject{{"id", 32}, {"printed", 0}, {"print_requested_at", "2026-03-07 11:00:00"}}});
+    QVERIFY(m_shop->setFault({{"action", "mark_printed"}, {"mode", "none"}}));
+    m_clock->advance(1h);
+    startDesk();
+    settle();
+
+    QCOMPARE(m_watch->printStarts, QList<qint64>{32});
+    QVERIFY(m_printer->waitForJobs(4));
+    QCOMPARE(m_printer->jobFiles().size(), 4);
+    QCOMPARE(jobDifference(3, 32), QString());
+    for (const qint64 id : {31, 32, 33})
+        QVERIFY(m_shop->order(id).printed());
+    // The earlier ticket's mark of 32 is not sent for the new request: that one is marked once printed.
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted).mid(3), (QStringList{"31", "33", "32"}));
+}
+
+void AutoPrintingTest::unusableLedgerFileIsShownOnceAndPrintingGoesOn() {
+    QVERIFY(QDir().mkpath(ledgerFile()));
+    m_shop->addOrders({todayOrder(41)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Print ledger .+print-ledger.sqlite cannot be used: .+")));
+    startDesk();
+    settle();
+
+    QVERIFY(m_printer->waitForJobs(1));
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList{"41"});
+    const std::optional<QString> problem = m_desk->ledgerProblem();
+    QVERIFY(problem);
+    QVERIFY2(problem->startsWith(QStringLiteral("Print record ") + QDir::toNativeSeparators(ledgerFile()) +
+                                 QStringLiteral(" cannot be used: ")),
+             qPrintable(*problem));
 }
 
 void AutoPrintingTest::todaysOrdersArePrintedWhileAnotherDayIsShown() {
