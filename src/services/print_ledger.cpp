@@ -53,8 +53,8 @@ void PrintLedger::open(const QString& file) {
         m_database = std::make_unique<LedgerDatabase>(file);
         if (const auto& aside = m_database->movedAside()) {
             qCWarning(lcLedger).noquote()
-                << QStringLiteral("Print ledger %1 was damaged: moved aside to %2, a new ledger started")
-                       .arg(file, *aside);
+                << QStringLiteral("Print ledger %1 was damaged: a new one is started, the damaged file moved aside to %2")
+                       .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(*aside));
             m_problem = Problem{Problem::Kind::MovedAside, file, *aside};
         }
         load();

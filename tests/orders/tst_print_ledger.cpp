@@ -291,7 +291,7 @@ void PrintLedgerTest::unusableFileLeavesTheRecordInMemory() {
     if (!movedAside)
         QTest::ignoreMessage(QtWarningMsg, kUnusableLine);
     else
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Print ledger .+ was damaged: moved aside to .+")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Print ledger .+ was damaged: .+ moved aside to .+")));
     ledger.open(file);
 
     QVERIFY(ledger.problem());

@@ -1,7 +1,8 @@
 // The order desk over a long run against an unreliable shop and printer: the controller, wired to the
 // demo shop and the virtual printer in chaos mode, goes through cycle after cycle on a clock driven
-// fast, while orders arrive and print requests are renewed. Tickets are counted from the printer's
-// own job images, never from the desk's bookkeeping.
+// fast, while orders arrive and print requests are renewed, and now and then the desk is closed and
+// a new one started on the same print ledger file, as after a restart of the computer. Tickets are
+// counted from the printer's own job images, never from the desk's bookkeeping.
 //
 // BREVALO_SOAK_CYCLES sets the number of chaos cycles (for a longer local run, raise
 // QTEST_FUNCTION_TIMEOUT past its 5 minutes), BREVALO_SOAK_SEED the seed of the run's draws.
@@ -25,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -57,10 +59,13 @@ constexpr double kShopChaos = 0.15;
 constexpr double kPrinterChaos = 0.15;
 // Anything that crosses to the tools; generous for a loaded machine.
 constexpr std::chrono::milliseconds kCycleLimit = 60s;
-// Resident memory may grow this much between warm-up and end before the run counts as leaking. Some
-// growth is by design: the desk keeps every print key it has seen or printed, the shop every order,
-// and this test its record of each order and ticket, a kilobyte or two per order in all.
-constexpr qint64 kMemoryGrowthLimitKiB = 64 * 1024;
+// One cycle in this many, on average, starts with the desk closed and started again.
+constexpr int kRestartOdds = 60;
+// Resident memory of this process (the desk, and this test's record of the current day) may grow
+// this much between warm-up and end before the run counts as leaking: the desk forgets the days
+// gone, and this test its record of them. The shop and the printer keep every order and job.
+constexpr qint64 kDeskGrowthLimitKiB = 2 * 1024;
+constexpr qint64 kToolGrowthLimitKiB = 64 * 1024;
 
 const QString kShopName = QStringLiteral("Boulangerie du Marché");
 
@@ -193,6 +198,12 @@ private:
 
     // One refresh at the next due time, then the printing it started; false when it did not end.
     bool runCycle();
+    // Closes the desk, if one runs, and starts a new one on the same ledger file.
+    void startDesk();
+    // Forgets this test's record of the days before the current one.
+    void forgetPastDays();
+    // The ledger file and its journal, in KiB.
+    qint64 ledgerKiB() const;
     void addOrders(int count);
     void renewPrintRequest();
     void countNewTickets();
@@ -202,6 +213,7 @@ private:
     Memory memory() const;
 
     QTemporaryDir m_preferences;
+    QTemporaryDir m_ledgerFolder;
     std::unique_ptr<DemoShopProcess> m_shop;
     std::unique_ptr<VirtualPrinterProcess> m_printer;
     std::shared_ptr<ManualClock> m_clock;
@@ -217,6 +229,7 @@ private:
     QHash<QByteArray, qint64> m_ticketOwners;
     QHash<QString, QList<std::chrono::milliseconds>> m_ticketsOfKey;
     int m_jobsSeen = 0;
+    int m_orderCount = 0;
     int m_tickets = 0;
     int m_incompleteJobs = 0;
     int m_unknownTickets = 0;
@@ -224,12 +237,14 @@ private:
     int m_reprintsAfterGuard = 0;
     int m_excludedPrinted = 0;
     int m_renewals = 0;
+    int m_restarts = 0;
     int m_lost = 0;
     QStringList m_problems;
 };
 
 void DeskSoakTest::initTestCase() {
     QVERIFY(m_preferences.isValid());
+    QVERIFY(m_ledgerFolder.isValid());
     useTemporaryPreferences(m_preferences);
     Language::apply(QStringLiteral("en"));
 }
@@ -251,6 +266,52 @@ void DeskSoakTest::setChaos(bool on) {
              QStringLiteral("ok"));
 }
 
+void DeskSoakTest::startDesk() {
+    if (m_desk) {
+        m_desk.reset();
+        ++m_restarts;
+    }
+    OrdersControllerDependencies dependencies =
+        testDependencies(m_clock, std::make_shared<int>(0), quickPrinterService());
+    dependencies.shopTimeout = kShopTimeout;
+    dependencies.ledgerFile = m_ledgerFolder.filePath(QStringLiteral("print-ledger.sqlite"));
+    m_desk = std::make_unique<OrdersController>(std::move(dependencies));
+    m_wasLoading = false;
+    connect(m_desk.get(), &OrdersController::changed, this, [this] {
+        if (m_desk->loading() && !m_wasLoading)
+            ++m_refreshes;
+        m_wasLoading = m_desk->loading();
+    });
+    const auto started = follow(m_desk->init());
+    QVERIFY(waitUntil([&started] { return started->done; }, kCycleLimit));
+    QVERIFY(!started->error);
+    QVERIFY(waitUntil([this] { return !m_desk->autoPrinting(); }, kCycleLimit));
+    QCOMPARE(m_desk->ledgerProblem(), std::nullopt);
+}
+
+void DeskSoakTest::forgetPastDays() {
+    const QString day = m_desk->today();
+    for (auto order = m_orders.begin(); order != m_orders.end();) {
+        if (order->day == day) {
+            ++order;
+            continue;
+        }
+        m_ticketsOfKey.remove(order->key);
+        order = m_orders.erase(order);
+    }
+    m_ticketOwners.removeIf([this](const QHash<QByteArray, qint64>::iterator owner) {
+        return !m_orders.contains(owner.value());
+    });
+    m_orders.squeeze();
+    m_ticketsOfKey.squeeze();
+    m_ticketOwners.squeeze();
+}
+
+qint64 DeskSoakTest::ledgerKiB() const {
+    const QString file = m_ledgerFolder.filePath(QStringLiteral("print-ledger.sqlite"));
+    return (QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size()) / 1024;
+}
+
 bool DeskSoakTest::runCycle() {
     ++m_cycles;
     m_clock->advance(std::chrono::seconds(kRefreshSeconds));
@@ -270,6 +331,7 @@ void DeskSoakTest::addOrders(int count) {
     }
     const QJsonArray stored = m_shop->addOrders(partial);
     QCOMPARE(stored.size(), partial.size());
+    m_orderCount += int(stored.size());
     for (const QJsonValue& value : stored) {
         const BrevaloOrder order = BrevaloOrder::fromJson(value);
         const RenderedTicket ticket =
@@ -395,23 +457,14 @@ void DeskSoakTest::deskRidesOutChaosWithoutDuplicateOrLostTickets() {
                      networkPrinter(m_printer->port()));
 
     m_clock = std::make_shared<ManualClock>(testStart());
-    OrdersControllerDependencies dependencies =
-        testDependencies(m_clock, std::make_shared<int>(0), quickPrinterService());
-    dependencies.shopTimeout = kShopTimeout;
-    m_desk = std::make_unique<OrdersController>(std::move(dependencies));
-    connect(m_desk.get(), &OrdersController::changed, this, [this] {
-        if (m_desk->loading() && !m_wasLoading)
-            ++m_refreshes;
-        m_wasLoading = m_desk->loading();
-    });
-    const auto started = follow(m_desk->init());
-    QVERIFY(waitUntil([&started] { return started->done; }, kCycleLimit));
-    QVERIFY(!started->error);
-    QVERIFY(waitUntil([this] { return !m_desk->autoPrinting(); }, kCycleLimit));
-    const int refreshesAtStart = m_refreshes;
+    startDesk();
+    if (QTest::currentTestFailed())
+        return;
     const int cyclesAtStart = m_cycles;
 
     std::optional<Memory> warmedUp;
+    qint64 ledgerAtWarmUp = 0;
+    qint64 largestLedger = 0;
     setChaos(true);
     for (int cycle = 0; cycle < chaosCycles; ++cycle) {
         const int arrivals = std::discrete_distribution<int>({45, 45, 10})(m_random);
@@ -419,6 +472,8 @@ void DeskSoakTest::deskRidesOutChaosWithoutDuplicateOrLostTickets() {
             addOrders(arrivals);
         if (std::uniform_int_distribution<int>(0, 24)(m_random) == 0)
             renewPrintRequest();
+        if (std::uniform_int_distribution<int>(0, kRestartOdds - 1)(m_random) == 0)
+            startDesk();
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(runCycle(), qPrintable(QStringLiteral("cycle %1 did not end").arg(m_cycles)));
@@ -429,8 +484,12 @@ void DeskSoakTest::deskRidesOutChaosWithoutDuplicateOrLostTickets() {
             endDay();
             if (QTest::currentTestFailed())
                 return;
-            if (!warmedUp)
+            forgetPastDays();
+            largestLedger = std::max(largestLedger, ledgerKiB());
+            if (!warmedUp) {
                 warmedUp = memory();
+                ledgerAtWarmUp = ledgerKiB();
+            }
             // The next day: the shop's date moves on, and the record of its requests starts afresh.
             ++m_day;
             m_shop->setShop({{"server_date", OrdersController::formatDate(testDay().addDays(m_day))}});
@@ -449,32 +508,36 @@ void DeskSoakTest::deskRidesOutChaosWithoutDuplicateOrLostTickets() {
     const QJsonObject played = shopChaos.value("played").toObject();
     for (auto fault = played.begin(); fault != played.end(); ++fault)
         shopFaults << QStringLiteral("%1 %2").arg(fault.key()).arg(fault.value().toInt());
-    std::printf("soak: %d cycles (%d refreshes), %d days, seed %u\n"
-                "soak: %lld orders, %d print requests renewed, %d tickets, %d jobs cut short\n"
+    std::printf("soak: %d cycles (%d refreshes), %d days, %d restarts, seed %u\n"
+                "soak: %d orders, %d print requests renewed, %d tickets, %d jobs cut short\n"
                 "soak: shop faults played: %s\n"
                 "soak: printer faults played: %s\n"
                 "soak: duplicates %d, reprints after the guard window %d, orders lost %d, "
                 "excluded orders printed %d, unknown tickets %d\n"
                 "soak: resident KiB after warm-up / at end: desk %lld / %lld, shop %lld / %lld, "
-                "printer %lld / %lld\n",
-                m_cycles, m_refreshes, m_day, m_seed, qint64(m_orders.size()), m_renewals, m_tickets,
+                "printer %lld / %lld\n"
+                "soak: ledger file and journal KiB after warm-up / largest at a day's end / at end: "
+                "%lld / %lld / %lld\n",
+                m_cycles, m_refreshes, m_day, m_restarts, m_seed, m_orderCount, m_renewals, m_tickets,
                 m_incompleteJobs, qPrintable(shopFaults.join(QStringLiteral(", "))), qPrintable(printerChaos),
                 m_duplicates, m_reprintsAfterGuard, m_lost, m_excludedPrinted, m_unknownTickets,
-                warmedUp->desk, atEnd.desk, warmedUp->shop, atEnd.shop, warmedUp->printer, atEnd.printer);
+                warmedUp->desk, atEnd.desk, warmedUp->shop, atEnd.shop, warmedUp->printer, atEnd.printer,
+                ledgerAtWarmUp, largestLedger, ledgerKiB());
     std::fflush(stdout);
 
     QVERIFY2(m_problems.isEmpty(), qPrintable(m_problems.mid(0, 20).join(u'\n')));
     QVERIFY(toolsAlive);
-    // Every cycle refreshed: the clock moved past each countdown.
-    QCOMPARE(m_refreshes - refreshesAtStart, m_cycles - cyclesAtStart);
+    // Every cycle refreshed: the clock moved past each countdown; each desk started refreshed once
+    // more.
+    QCOMPARE(m_refreshes, m_cycles - cyclesAtStart + m_restarts + 1);
     QVERIFY(m_tickets > 0);
     QVERIFY(!played.isEmpty());
 #ifndef __SANITIZE_ADDRESS__
     // AddressSanitizer holds freed memory in quarantine, so resident memory grows there by design;
     // that build checks for leaks instead.
-    QVERIFY2(atEnd.desk - warmedUp->desk < kMemoryGrowthLimitKiB, "the desk's memory kept growing");
-    QVERIFY2(atEnd.shop - warmedUp->shop < kMemoryGrowthLimitKiB, "the shop's memory kept growing");
-    QVERIFY2(atEnd.printer - warmedUp->printer < kMemoryGrowthLimitKiB, "the printer's memory kept growing");
+    QVERIFY2(atEnd.desk - warmedUp->desk < kDeskGrowthLimitKiB, "the desk's memory kept growing");
+    QVERIFY2(atEnd.shop - warmedUp->shop < kToolGrowthLimitKiB, "the shop's memory kept growing");
+    QVERIFY2(atEnd.printer - warmedUp->printer < kToolGrowthLimitKiB, "the printer's memory kept growing");
 #endif
 
     m_desk.reset();
