@@ -131,6 +131,8 @@ void DeskRestartsTest::init() {
     settings.setValue(QStringLiteral("baseUrl"), m_shop->shopUrl());
     settings.setValue(QStringLiteral("language"), QStringLiteral("en"));
     settings.setValue(QStringLiteral("new_order_sound_enabled"), false);
+    // The shortest interval, so that orders added while the desk runs are printed soon.
+    settings.setValue(QStringLiteral("refresh_interval_seconds"), 10);
     PrinterConfigStore::save(settings, networkPrinter(m_printer->port()));
     settings.sync();
     QCOMPARE(settings.status(), QSettings::NoError);
