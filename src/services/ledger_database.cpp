@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -99,8 +100,9 @@ void LedgerDatabase::openFile() {
     if (!journal.next() || journal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         throw LedgerFileError("the journal cannot be switched to WAL mode");
     journal.finish();
-    // Each commit reaches the disk before the desk takes its next step.
-    run(m_database, QStringLiteral("PRAGMA synchronous=FULL"));
+    // In WAL mode a commit is in the file system before the call returns, whatever becomes of the
+    // process; only recordSent waits for the disk as well (see there).
+    run(m_database, QStringLiteral("PRAGMA synchronous=NORMAL"));
     prepareSchema();
 }
 
@@ -166,6 +168,18 @@ void LedgerDatabase::recordStarted(const Print& print) {
 }
 
 void LedgerDatabase::recordSent(const Print& print) {
+    // The one record that holds back a second ticket, so the one that must outlive a power cut: its
+    // commit waits until the disk has it, and with it every commit before. The others may be lost to
+    // a power cut without harm: a job start lost prints the ticket again, as the start does itself,
+    // and a mark removal lost sends the mark again.
+    run(m_database, QStringLiteral("PRAGMA synchronous=FULL"));
+    const auto relaxed = qScopeGuard([this] {
+        try {
+            run(m_database, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        } catch (const LedgerFileError&) {
+            // The next commit fails the same way, and says so.
+        }
+    });
     inTransaction(m_database, [&] {
         run(m_database,
             QStringLiteral("INSERT INTO prints (print_key, order_id, day, started_at, sent_at) VALUES (?, ?, ?, ?, ?) "

@@ -15,9 +15,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The print ledger's file: one SQLite database, journal in WAL mode, each change committed to disk
-// before the call returns, so that a desk stopped at any moment finds a true record when it starts
-// again. Every statement is prepared, with its values bound. Throws LedgerFileError on any failure.
+// The print ledger's file: one SQLite database, journal in WAL mode, each change committed before
+// the call returns, so that a desk stopped at any moment finds a true record when it starts again;
+// a ticket sent to the printer is on the disk itself before the call returns, so that a power cut
+// does not undo it. Every statement is prepared, with its values bound. Throws LedgerFileError on
+// any failure.
 class LedgerDatabase {
 public:
     // One print key's ticket: the job was started at `startedAt`, and reached the printer at
