@@ -21,11 +21,14 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -48,6 +51,7 @@ private slots:
     void init() {
         prepareTest();
         m_opened.clear();
+        m_ledgerFile.reset();
     }
 
     void cleanup() {
@@ -61,6 +65,8 @@ private slots:
 
     void bannerShowsOnItsConditionAndItsButtonActs_data();
     void bannerShowsOnItsConditionAndItsButtonActs();
+
+    void unusablePrintRecordIsToldOnceInTheMessageBar();
 
     // ---- Cards
 
@@ -121,7 +127,9 @@ private:
         screens.printTest = screen(QStringLiteral("printTest"));
         screens.about = screen(QStringLiteral("about"));
         screens.printerWizard = screen(QStringLiteral("printerWizard"));
-        m_dashboard = new DashboardScreen(testDependencies(m_clock, m_sounds), std::move(screens));
+        OrdersControllerDependencies dependencies = testDependencies(m_clock, m_sounds);
+        dependencies.ledgerFile = m_ledgerFile;
+        m_dashboard = new DashboardScreen(std::move(dependencies), std::move(screens));
         m_stack->push(m_dashboard);
         m_stack->resize(width, height);
         m_stack->show();
@@ -216,11 +224,34 @@ private:
     DashboardScreen* m_dashboard = nullptr;
     // Each screen the dashboard opened, and whether the side menu was still open at that moment.
     QList<QPair<QString, bool>> m_opened;
+    // The print ledger's file for the next open(); none keeps it in memory.
+    std::optional<QString> m_ledgerFile;
 };
 
 // ---- Banners
 
 enum class BannerCase { DayChange, ClosedToday, ShopError, NoPrinter, PrintError };
+
+void DashboardBehaviourTest::unusablePrintRecordIsToldOnceInTheMessageBar() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // A folder where the file should be: SQLite cannot open it.
+    m_ledgerFile = folder.filePath(QStringLiteral("print-ledger.sqlite"));
+    QVERIFY(QDir().mkpath(*m_ledgerFile));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Print ledger .+ cannot be used: .+")));
+    openOnShop();
+
+    QTRY_VERIFY_WITH_TIMEOUT(messageBar()->isVisible(), kWaitMs);
+    QCOMPARE(messageBar()->text(), *m_dashboard->controller().ledgerProblem());
+    QVERIFY2(messageBar()->text().startsWith(QStringLiteral("Print record ") + QDir::toNativeSeparators(*m_ledgerFile)),
+             qPrintable(messageBar()->text()));
+    QCOMPARE(messageColour(), theme::kMessageBarError);
+
+    // Said once: later changes of the desk leave the message bar alone.
+    messageBar()->hide();
+    refreshNow();
+    QVERIFY(!messageBar()->isVisible());
+}
 
 void DashboardBehaviourTest::bannerShowsOnItsConditionAndItsButtonActs_data() {
     QTest::addColumn<BannerCase>("which");
