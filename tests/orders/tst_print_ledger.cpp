@@ -51,6 +51,8 @@ class PrintLedgerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+
     void guardWindowHoldsBackTheSamePrintKey_data();
     void guardWindowHoldsBackTheSamePrintKey();
     void onlyANewPrintRequestMakesANewPrintKey_data();
@@ -65,7 +67,20 @@ private slots:
     void unusableFileLeavesTheRecordInMemory_data();
     void unusableFileLeavesTheRecordInMemory();
     void fileWrittenFullKeepsTheRecordInMemory();
+
+private:
+    // Each test's own ledger file, and the computer's clock when it starts.
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_file;
+    std::shared_ptr<ManualClock> m_clock;
 };
+
+void PrintLedgerTest::init() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_file = m_folder->filePath(QStringLiteral("ledger.sqlite"));
+    m_clock = clockAt();
+}
 
 void PrintLedgerTest::guardWindowHoldsBackTheSamePrintKey_data() {
     QTest::addColumn<int>("interval");
@@ -139,12 +154,9 @@ void PrintLedgerTest::pendingMarksKeepThePrintOrder() {
     QFETCH(QStringList, steps);
     QFETCH(QList<qint64>, pending);
     // Kept in a file and read back by a second ledger, as a desk started again reads it.
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
-    const auto clock = clockAt();
+    const auto clock = m_clock;
     PrintLedger ledger(clock);
-    ledger.open(file);
+    ledger.open(m_file);
     for (const QString& step : std::as_const(steps)) {
         const QStringList words = step.split(u' ');
         const qint64 id = words.at(1).toLongLong();
@@ -157,7 +169,7 @@ void PrintLedgerTest::pendingMarksKeepThePrintOrder() {
             ledger.forgetMark(id);
     }
     PrintLedger restarted(clock);
-    restarted.open(file);
+    restarted.open(m_file);
     QCOMPARE(restarted.problem().has_value(), false);
 
     for (const PrintLedger* read : {&ledger, &restarted}) {
@@ -168,13 +180,10 @@ void PrintLedgerTest::pendingMarksKeepThePrintOrder() {
 }
 
 void PrintLedgerTest::fileKeepsPrintsAndMarksAcrossRestarts() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
-    const auto clock = clockAt();
+    const auto clock = m_clock;
     {
         PrintLedger ledger(clock);
-        ledger.open(file);
+        ledger.open(m_file);
         ledger.recordStarted(order(1));
         ledger.recordPrinted(order(1));
         clock->advance(20s);
@@ -185,7 +194,7 @@ void PrintLedgerTest::fileKeepsPrintsAndMarksAcrossRestarts() {
     // The desk comes back 30 s later, on a steady clock that started again from nothing.
     auto later = std::make_shared<ManualClock>(clock->now().addSecs(30));
     PrintLedger restarted(later);
-    restarted.open(file);
+    restarted.open(m_file);
 
     QVERIFY(restarted.hasPrinted(order(1)));
     QVERIFY(restarted.hasPrinted(order(2)));
@@ -200,13 +209,10 @@ void PrintLedgerTest::fileKeepsPrintsAndMarksAcrossRestarts() {
 }
 
 void PrintLedgerTest::ticketUnderWayAtTheStopIsPrintedAgain() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
-    const auto clock = clockAt();
+    const auto clock = m_clock;
     {
         PrintLedger ledger(clock);
-        ledger.open(file);
+        ledger.open(m_file);
         ledger.recordStarted(order(1));
         ledger.recordPrinted(order(1));
         ledger.markSent(1);
@@ -216,7 +222,7 @@ void PrintLedgerTest::ticketUnderWayAtTheStopIsPrintedAgain() {
         ledger.recordStarted(order(2));
     }
     PrintLedger restarted(clock);
-    restarted.open(file);
+    restarted.open(m_file);
 
     // The earlier ticket of 1 came out whatever became of the second; of 2, nothing is known.
     QVERIFY(restarted.hasPrinted(order(1)));
@@ -240,12 +246,9 @@ void PrintLedgerTest::pruningForgetsOnlyOldPrintsOfDaysNoLongerShown() {
     QFETCH(QStringList, keptDays);
     QFETCH(int, ageSeconds);
     QFETCH(bool, kept);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
-    const auto clock = clockAt();
+    const auto clock = m_clock;
     PrintLedger ledger(clock);
-    ledger.open(file);
+    ledger.open(m_file);
     ledger.recordSeen(order(1));
     ledger.recordStarted(order(1));
     ledger.recordPrinted(order(1));
@@ -253,7 +256,7 @@ void PrintLedgerTest::pruningForgetsOnlyOldPrintsOfDaysNoLongerShown() {
 
     ledger.prune(keptDays);
     PrintLedger restarted(clock);
-    restarted.open(file);
+    restarted.open(m_file);
 
     QCOMPARE(ledger.hasPrinted(order(1)), kept);
     QCOMPARE(ledger.hasSeen(order(1)), kept);
@@ -276,26 +279,23 @@ void PrintLedgerTest::unusableFileLeavesTheRecordInMemory() {
     QFETCH(QByteArray, content);
     QFETCH(bool, folderInItsPlace);
     QFETCH(bool, movedAside);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
     if (folderInItsPlace) {
-        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("ledger.sqlite")));
+        QVERIFY(QDir().mkdir(m_file));
     } else {
-        QFile garbage(file);
+        QFile garbage(m_file);
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(content);
     }
-    const auto clock = clockAt();
+    const auto clock = m_clock;
     PrintLedger ledger(clock);
     if (!movedAside)
         QTest::ignoreMessage(QtWarningMsg, kUnusableLine);
     else
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Print ledger .+ was damaged: .+ moved aside to .+")));
-    ledger.open(file);
+    ledger.open(m_file);
 
     QVERIFY(ledger.problem());
-    QCOMPARE(ledger.problem()->file, file);
+    QCOMPARE(ledger.problem()->file, m_file);
     QCOMPARE(ledger.problem()->kind,
              movedAside ? PrintLedger::Problem::Kind::MovedAside : PrintLedger::Problem::Kind::Unusable);
     ledger.recordPrinted(order(1));
@@ -305,7 +305,7 @@ void PrintLedgerTest::unusableFileLeavesTheRecordInMemory() {
     PrintLedger restarted(clock);
     if (!movedAside)
         QTest::ignoreMessage(QtWarningMsg, kUnusableLine);
-    restarted.open(file);
+    restarted.open(m_file);
     // A damaged file is kept, aside, for whoever wants to look at it; its replacement works.
     QCOMPARE(restarted.hasPrinted(order(1)), movedAside);
     if (movedAside) {
@@ -317,12 +317,9 @@ void PrintLedgerTest::unusableFileLeavesTheRecordInMemory() {
 }
 
 void PrintLedgerTest::fileWrittenFullKeepsTheRecordInMemory() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
-    const auto clock = clockAt();
+    const auto clock = m_clock;
     PrintLedger ledger(clock);
-    ledger.open(file);
+    ledger.open(m_file);
     ledger.recordPrinted(order(1));
     QVERIFY(!ledger.problem());
 
