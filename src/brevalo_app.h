@@ -7,6 +7,7 @@
 #include <QList>
 #include <QLocale>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 class QTranslator;
@@ -34,10 +35,13 @@ class BrevaloApp;
 // place its preferences).
 void prepareProcess();
 // What the program does once its application object exists: registers the platform facilities,
-// loads the language, and shows the window on the splash, which then hands over to the dashboard.
-std::unique_ptr<BrevaloApp> startDesk();
+// loads the language, and shows the window on the splash, which then hands over to the dashboard;
+// in full screen when asked, else where the preferences and the screens say (`WindowPlacement`).
+std::unique_ptr<BrevaloApp> startDesk(bool fullScreen = false);
 
 // The application: its theme and languages, and the root window whose first screen is the splash.
+// The window's placement is saved in the preferences when it closes and when F11 switches full
+// screen on or off.
 // When the current language changes, every window is asked to translate itself again in place
 // (a LanguageChange event, which each widget passes on to its children), so the whole program
 // switches at once without losing any screen's state.
@@ -51,11 +55,20 @@ public:
     ~BrevaloApp() override;
 
     ScreenStack& window() const { return *m_window; }
-    void show();
+    // Shows the window where it was last (when that still fits a connected screen), in full screen
+    // when asked or when it was last.
+    void show(bool fullScreen = false);
+    void toggleFullScreen();
+
+    // The size the screens were designed for; the window opens at it where the screen has room.
+    static constexpr QSize kDesignSize{1280, 800};
 
     // Qt's own catalogue for its standard dialogs and controls, for a language code.
     static std::unique_ptr<QTranslator> toolkitCatalogue(const QLocale& locale);
     static inline const QString kIcon = QStringLiteral(":/branding/app_icon.png");
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void languageChanged(const QLocale& locale);

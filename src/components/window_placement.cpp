@@ -1,0 +1,88 @@
+#include "components/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+
+namespace brevalo {
+namespace {
+
+const QString kGeometryKey = QStringLiteral("window_geometry");
+const QString kMaximisedKey = QStringLiteral("window_maximised");
+const QString kFullScreenKey = QStringLiteral("window_full_screen");
+
+// Room for the window manager's title bar and borders, which the client geometry leaves out.
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
+
+bool fitsSomeArea(const QRect& geometry, const QList<QRect>& areas) {
+    return std::any_of(areas.begin(), areas.end(),
+                       [&](const QRect& area) { return area.contains(geometry); });
+}
+
+} // namespace
+
+WindowPlacement WindowPlacement::choose(const std::optional<WindowPlacement>& saved,
+                                        const QList<QRect>& availableAreas, QSize designSize) {
+    if (saved && saved->geometry.isValid() && fitsSomeArea(saved->geometry, availableAreas))
+        return *saved;
+    const bool fullScreen = saved && saved->fullScreen;
+    if (availableAreas.isEmpty())
+        return {.geometry = QRect(QPoint(0, 0), designSize), .fullScreen = fullScreen};
+    const QRect area = availableAreas.constFirst();
+    const QRect room = area.marginsRemoved(kFrameAllowance);
+    if (room.width() >= designSize.width() && room.height() >= designSize.height()) {
+        QRect centred(QPoint(0, 0), designSize);
+        centred.moveCenter(room.center());
+        return {.geometry = centred, .fullScreen = fullScreen};
+    }
+    return {.geometry = room, .maximised = true, .fullScreen = fullScreen};
+}
+
+std::optional<WindowPlacement> WindowPlacement::saved() {
+    const QSettings preferences;
+    const QRect geometry = preferences.value(kGeometryKey).toRect();
+    if (!geometry.isValid())
+        return std::nullopt;
+    return WindowPlacement{.geometry = geometry,
+                           .maximised = preferences.value(kMaximisedKey).toBool(),
+                           .fullScreen = preferences.value(kFullScreenKey).toBool()};
+}
+
+WindowPlacement WindowPlacement::of(const QWidget& window) {
+    return {.geometry = window.normalGeometry(),
+            .maximised = window.isMaximized(),
+            .fullScreen = window.isFullScreen()};
+}
+
+void WindowPlacement::save(const QWidget& window) {
+    const WindowPlacement placement = of(window);
+    QSettings preferences;
+    preferences.setValue(kGeometryKey, placement.geometry);
+    preferences.setValue(kMaximisedKey, placement.maximised);
+    preferences.setValue(kFullScreenKey, placement.fullScreen);
+}
+
+void WindowPlacement::applyTo(QWidget& window) const {
+    window.setGeometry(geometry);
+    Qt::WindowStates state = Qt::WindowNoState;
+    if (maximised)
+        state |= Qt::WindowMaximized;
+    if (fullScreen)
+        state |= Qt::WindowFullScreen;
+    window.setWindowState(state);
+}
+
+QList<QRect> WindowPlacement::availableAreas() {
+    QList<QRect> areas;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        areas.append(primary->availableGeometry());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen != QGuiApplication::primaryScreen())
+            areas.append(screen->availableGeometry());
+    }
+    return areas;
+}
+
+} // namespace brevalo
