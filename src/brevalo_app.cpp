@@ -4,7 +4,7 @@
 #include "components/screen_stack.h"
 #include "screens/dashboard_screen.h"
 #include "components/theme.h"
-#include "components/window_placement.h"
+#include "components/window_placer.h"
 #include "l10n/language.h"
 
 #include <QApplication>
@@ -103,11 +103,11 @@ BrevaloApp::BrevaloApp(SplashScreen::NextScreen home, std::chrono::milliseconds 
     m_window->setWindowIcon(QIcon(kIcon));
     m_window->setMinimumSize(kMinimumWindowSize);
     m_window->push(new SplashScreen(std::move(home), splashDuration));
-    m_window->installEventFilter(this);
+    m_placer = new WindowPlacer(*m_window, kDesignSize);
     // Application-wide, so that it works while a dialog or the side menu has the focus.
     auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), m_window.get());
     fullScreen->setContext(Qt::ApplicationShortcut);
-    connect(fullScreen, &QShortcut::activated, this, &BrevaloApp::toggleFullScreen);
+    connect(fullScreen, &QShortcut::activated, m_placer, &WindowPlacer::toggleFullScreen);
     connect(&Language::notifications(), &Language::currentChanged, this, &BrevaloApp::languageChanged);
 }
 
@@ -117,22 +117,7 @@ BrevaloApp::~BrevaloApp() {
 }
 
 void BrevaloApp::show(bool fullScreen) {
-    WindowPlacement placement =
-        WindowPlacement::choose(WindowPlacement::saved(), WindowPlacement::availableAreas(), kDesignSize);
-    placement.fullScreen = placement.fullScreen || fullScreen;
-    placement.applyTo(*m_window);
-    m_window->show();
-}
-
-void BrevaloApp::toggleFullScreen() {
-    m_window->setWindowState(m_window->windowState() ^ Qt::WindowFullScreen);
-    WindowPlacement::save(*m_window);
-}
-
-bool BrevaloApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window.get() && event->type() == QEvent::Close)
-        WindowPlacement::save(*m_window);
-    return QObject::eventFilter(watched, event);
+    m_placer->show(fullScreen);
 }
 
 std::unique_ptr<QTranslator> BrevaloApp::toolkitCatalogue(const QLocale& locale) {

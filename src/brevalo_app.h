@@ -15,6 +15,7 @@ class QTranslator;
 namespace brevalo {
 
 class ScreenStack;
+class WindowPlacer;
 
 // A platform facility the program relies on, made ready at start-up.
 struct PlatformFacility {
@@ -58,7 +59,6 @@ public:
     // Shows the window where it was last (when that still fits a connected screen), in full screen
     // when asked or when it was last.
     void show(bool fullScreen = false);
-    void toggleFullScreen();
 
     // The size the screens were designed for; the window opens at it where the screen has room.
     static constexpr QSize kDesignSize{1280, 800};
@@ -67,15 +67,14 @@ public:
     static std::unique_ptr<QTranslator> toolkitCatalogue(const QLocale& locale);
     static inline const QString kIcon = QStringLiteral(":/branding/app_icon.png");
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void languageChanged(const QLocale& locale);
     void useLocale(const QLocale& locale);
 
     std::unique_ptr<ScreenStack> m_window;
     std::unique_ptr<QTranslator> m_toolkitCatalogue;
+    // Owned by the window.
+    WindowPlacer* m_placer;
 };
 
 } // namespace brevalo

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
-#include <QWidget>
 
 namespace brevalo {
 namespace {
@@ -49,28 +48,11 @@ std::optional<WindowPlacement> WindowPlacement::saved() {
                            .fullScreen = preferences.value(kFullScreenKey).toBool()};
 }
 
-WindowPlacement WindowPlacement::of(const QWidget& window) {
-    return {.geometry = window.normalGeometry(),
-            .maximised = window.isMaximized(),
-            .fullScreen = window.isFullScreen()};
-}
-
-void WindowPlacement::save(const QWidget& window) {
-    const WindowPlacement placement = of(window);
+void WindowPlacement::save() const {
     QSettings preferences;
-    preferences.setValue(kGeometryKey, placement.geometry);
-    preferences.setValue(kMaximisedKey, placement.maximised);
-    preferences.setValue(kFullScreenKey, placement.fullScreen);
-}
-
-void WindowPlacement::applyTo(QWidget& window) const {
-    window.setGeometry(geometry);
-    Qt::WindowStates state = Qt::WindowNoState;
-    if (maximised)
-        state |= Qt::WindowMaximized;
-    if (fullScreen)
-        state |= Qt::WindowFullScreen;
-    window.setWindowState(state);
+    preferences.setValue(kGeometryKey, geometry);
+    preferences.setValue(kMaximisedKey, maximised);
+    preferences.setValue(kFullScreenKey, fullScreen);
 }
 
 QList<QRect> WindowPlacement::availableAreas() {

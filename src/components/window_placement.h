@@ -4,8 +4,6 @@
 #include <QList>
 #include <QRect>
 
-class QWidget;
-
 namespace brevalo {
 
 // Where and how the root window is shown: its geometry when neither maximised nor in full screen
@@ -24,12 +22,7 @@ struct WindowPlacement {
 
     // What the preferences hold, or none when they hold no geometry.
     static std::optional<WindowPlacement> saved();
-    // The window's current placement, as `saved` will read it back.
-    static void save(const QWidget& window);
-    static WindowPlacement of(const QWidget& window);
-
-    // Gives the window this geometry and state; it takes effect at once or when the window is shown.
-    void applyTo(QWidget& window) const;
+    void save() const;
 
     // The screens' available areas, the primary one first.
     static QList<QRect> availableAreas();
