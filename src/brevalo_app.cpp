@@ -21,6 +21,9 @@
 namespace brevalo {
 namespace {
 
+// The size the screens were designed for; the window opens at it where the screen has room.
+constexpr QSize kDesignSize(1280, 800);
+// Small enough for an 800 x 480 screen less a window manager's title bar.
 constexpr QSize kMinimumWindowSize(360, 360);
 
 void prepareFolder(QStandardPaths::StandardLocation location) {

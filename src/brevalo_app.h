@@ -7,7 +7,6 @@
 #include <QList>
 #include <QLocale>
 #include <QObject>
-#include <QSize>
 #include <QString>
 
 class QTranslator;
@@ -59,9 +58,6 @@ public:
     // Shows the window where it was last (when that still fits a connected screen), in full screen
     // when asked or when it was last.
     void show(bool fullScreen = false);
-
-    // The size the screens were designed for; the window opens at it where the screen has room.
-    static constexpr QSize kDesignSize{1280, 800};
 
     // Qt's own catalogue for its standard dialogs and controls, for a language code.
     static std::unique_ptr<QTranslator> toolkitCatalogue(const QLocale& locale);

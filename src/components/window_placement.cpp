@@ -1,5 +1,6 @@
 #include "components/window_placement.h"
 
+#include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>

@@ -26,8 +26,6 @@ struct WindowPlacement {
 
     // The screens' available areas, the primary one first.
     static QList<QRect> availableAreas();
-
-    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
 } // namespace brevalo

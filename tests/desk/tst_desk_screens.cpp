@@ -3,8 +3,10 @@
 // honours maximise and full-screen requests (Openbox), seen through the accessibility service the
 // way a screen reader sees it: where its window and its title bar's buttons are on the screen.
 
+#include "../orders/desk_fixture.h"
 #include "accessible_tree.h"
 #include "desk_process.h"
+#include "support/demo_shop_process.h"
 
 #include <csignal>
 #include <QFile>
@@ -103,6 +105,9 @@ private:
 struct DeskWindow {
     QRect window;
     QList<QRect> titleButtons;
+    // The shop's name as shown (elided when long), and where.
+    QString shopName;
+    QRect shopNameExtents;
 };
 
 // The desk's accessible tree is application > window > dashboard > title bar (its first part),
@@ -118,7 +123,13 @@ std::optional<DeskWindow> deskWindow(const AccessibilityBus& bus) {
     const QList<AccessibleNode> buttons = titleBar.showingDescendants(QStringLiteral("push button"));
     if (buttons.size() != 3)
         return std::nullopt;
-    DeskWindow desk{.window = window.extents, .titleButtons = {}};
+    const QList<AccessibleNode> labels = titleBar.showingDescendants(QStringLiteral("label"));
+    if (labels.isEmpty())
+        return std::nullopt;
+    DeskWindow desk{.window = window.extents,
+                    .titleButtons = {},
+                    .shopName = labels.constFirst().name,
+                    .shopNameExtents = labels.constFirst().extents};
     for (const AccessibleNode& button : buttons)
         desk.titleButtons.append(button.extents);
     return desk;
@@ -147,9 +158,9 @@ QString describe(const std::optional<DeskWindow>& desk) {
     QStringList buttons;
     for (const QRect& button : desk->titleButtons)
         buttons.append(QStringLiteral("%1,%2 %3x%4").arg(button.x()).arg(button.y()).arg(button.width()).arg(button.height()));
-    return QStringLiteral("window %1,%2 %3x%4; buttons %5")
+    return QStringLiteral("window %1,%2 %3x%4; buttons %5; shop name \"%6\" %7 wide")
         .arg(desk->window.x()).arg(desk->window.y()).arg(desk->window.width()).arg(desk->window.height())
-        .arg(buttons.join(QStringLiteral("; ")));
+        .arg(buttons.join(QStringLiteral("; ")), desk->shopName).arg(desk->shopNameExtents.width());
 }
 
 } // namespace
@@ -164,6 +175,8 @@ private slots:
     void windowAndTitleButtonsStayOnTheScreen();
     void savedPlacementComesBackOnlyInsideTheScreen_data();
     void savedPlacementComesBackOnlyInsideTheScreen();
+    void longShopNameElidesBeforeTheTitleButtons_data();
+    void longShopNameElidesBeforeTheTitleButtons();
     void fullScreenFromTheCommandLineAndF11_data();
     void fullScreenFromTheCommandLineAndF11();
 
@@ -275,6 +288,46 @@ void DeskScreensTest::savedPlacementComesBackOnlyInsideTheScreen() {
     QVERIFY(stopDesk(desk));
     const QSettings remembered(deskSettingsFile(home), QSettings::IniFormat);
     QCOMPARE(remembered.value(QStringLiteral("window_geometry")).toRect(), expected);
+}
+
+void DeskScreensTest::longShopNameElidesBeforeTheTitleButtons_data() {
+    QTest::addColumn<bool>("windowManager");
+    QTest::newRow("800x480 bare") << false;
+    QTest::newRow("800x480 openbox") << true;
+}
+
+void DeskScreensTest::longShopNameElidesBeforeTheTitleButtons() {
+    QFETCH(bool, windowManager);
+    const QString name = QStringLiteral("Boulangerie-Pâtisserie du Marché Couvert de la Place Saint-Jean-Baptiste");
+    DemoShopProcess shop(shopArguments());
+    QVERIFY(shop.start());
+    QCOMPARE(shop.setShop({{QStringLiteral("shop_name"), name}}).value(QLatin1String("shop_name")).toString(), name);
+    const QRect area(0, 0, 800, 480);
+    XServer display;
+    QString error;
+    QVERIFY2(display.start(area.size(), windowManager, error), qPrintable(error));
+    QTemporaryDir home;
+    {
+        QSettings preferences(deskSettingsFile(home), QSettings::IniFormat);
+        preferences.setValue(QStringLiteral("baseUrl"), shop.shopUrl());
+        preferences.setValue(QStringLiteral("securityKey"), shop.key());
+        preferences.setValue(QStringLiteral("language"), QStringLiteral("en"));
+    }
+    QProcess desk;
+    auto stop = qScopeGuard([&] { desk.kill(); desk.waitForFinished(); });
+    QVERIFY(startDeskOn(desk, home, display, {}));
+
+    const auto elided = [&](const DeskWindow& d) {
+        return d.shopName.startsWith(QStringLiteral("Boulangerie")) && d.shopName.endsWith(QChar(0x2026));
+    };
+    const std::optional<DeskWindow> shown = waitForDesk(elided);
+    display.screenshot(QStringLiteral("long-name-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY2(shown && elided(*shown), qPrintable(describe(shown)));
+    QVERIFY2(area.contains(shown->window), qPrintable(describe(shown)));
+    for (const QRect& button : shown->titleButtons) {
+        QVERIFY2(shown->window.contains(button), qPrintable(describe(shown)));
+        QVERIFY2(shown->shopNameExtents.right() < button.left(), qPrintable(describe(shown)));
+    }
 }
 
 void DeskScreensTest::fullScreenFromTheCommandLineAndF11_data() {
