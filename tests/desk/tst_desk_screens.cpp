@@ -21,7 +21,6 @@ using namespace brevalo;
 
 namespace {
 
-constexpr int kWaitMs = 20'000;
 const QSize kDesignSize(1280, 800);
 
 // An X server (Xvfb) of one screen of this size, and the window manager when asked for one.
