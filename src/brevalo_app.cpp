@@ -4,13 +4,16 @@
 #include "components/screen_stack.h"
 #include "screens/dashboard_screen.h"
 #include "components/theme.h"
+#include "components/window_placer.h"
 #include "l10n/language.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLibraryInfo>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <stdexcept>
@@ -18,8 +21,10 @@
 namespace brevalo {
 namespace {
 
-constexpr QSize kInitialWindowSize(1280, 800);
-constexpr QSize kMinimumWindowSize(360, 480);
+// The size the screens were designed for; the window opens at it where the screen has room.
+constexpr QSize kDesignSize(1280, 800);
+// Small enough for an 800 x 480 screen less a window manager's title bar.
+constexpr QSize kMinimumWindowSize(360, 360);
 
 void prepareFolder(QStandardPaths::StandardLocation location) {
     const QString path = QStandardPaths::writableLocation(location);
@@ -79,13 +84,14 @@ void registerPlatformFacilities(const QList<PlatformFacility>& facilities) {
 void prepareProcess() {
     QCoreApplication::setOrganizationName(QStringLiteral("Talvenor"));
     QCoreApplication::setApplicationName(QStringLiteral("Brevalo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BREVALO_VERSION));
 }
 
-std::unique_ptr<BrevaloApp> startDesk() {
+std::unique_ptr<BrevaloApp> startDesk(bool fullScreen) {
     registerPlatformFacilities(platformFacilities());
     Language::load();
     auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen; });
-    desk->show();
+    desk->show(fullScreen);
     return desk;
 }
 
@@ -99,8 +105,12 @@ BrevaloApp::BrevaloApp(SplashScreen::NextScreen home, std::chrono::milliseconds 
     m_window->setWindowTitle(Language::texts().nomApplication());
     m_window->setWindowIcon(QIcon(kIcon));
     m_window->setMinimumSize(kMinimumWindowSize);
-    m_window->resize(kInitialWindowSize);
     m_window->push(new SplashScreen(std::move(home), splashDuration));
+    m_placer = new WindowPlacer(*m_window, kDesignSize);
+    // Application-wide, so that it works while a dialog or the side menu has the focus.
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), m_window.get());
+    fullScreen->setContext(Qt::ApplicationShortcut);
+    connect(fullScreen, &QShortcut::activated, m_placer, &WindowPlacer::toggleFullScreen);
     connect(&Language::notifications(), &Language::currentChanged, this, &BrevaloApp::languageChanged);
 }
 
@@ -109,8 +119,8 @@ BrevaloApp::~BrevaloApp() {
         QCoreApplication::removeTranslator(m_toolkitCatalogue.get());
 }
 
-void BrevaloApp::show() {
-    m_window->show();
+void BrevaloApp::show(bool fullScreen) {
+    m_placer->show(fullScreen);
 }
 
 std::unique_ptr<QTranslator> BrevaloApp::toolkitCatalogue(const QLocale& locale) {

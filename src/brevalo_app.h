@@ -14,6 +14,7 @@ class QTranslator;
 namespace brevalo {
 
 class ScreenStack;
+class WindowPlacer;
 
 // A platform facility the program relies on, made ready at start-up.
 struct PlatformFacility {
@@ -34,10 +35,13 @@ class BrevaloApp;
 // place its preferences).
 void prepareProcess();
 // What the program does once its application object exists: registers the platform facilities,
-// loads the language, and shows the window on the splash, which then hands over to the dashboard.
-std::unique_ptr<BrevaloApp> startDesk();
+// loads the language, and shows the window on the splash, which then hands over to the dashboard;
+// in full screen when asked, else where the preferences and the screens say (`WindowPlacement`).
+std::unique_ptr<BrevaloApp> startDesk(bool fullScreen = false);
 
 // The application: its theme and languages, and the root window whose first screen is the splash.
+// The window's placement is saved in the preferences when it closes and when F11 switches full
+// screen on or off.
 // When the current language changes, every window is asked to translate itself again in place
 // (a LanguageChange event, which each widget passes on to its children), so the whole program
 // switches at once without losing any screen's state.
@@ -51,7 +55,9 @@ public:
     ~BrevaloApp() override;
 
     ScreenStack& window() const { return *m_window; }
-    void show();
+    // Shows the window where it was last (when that still fits a connected screen), in full screen
+    // when asked or when it was last.
+    void show(bool fullScreen = false);
 
     // Qt's own catalogue for its standard dialogs and controls, for a language code.
     static std::unique_ptr<QTranslator> toolkitCatalogue(const QLocale& locale);
@@ -63,6 +69,8 @@ private:
 
     std::unique_ptr<ScreenStack> m_window;
     std::unique_ptr<QTranslator> m_toolkitCatalogue;
+    // Owned by the window.
+    WindowPlacer* m_placer;
 };
 
 } // namespace brevalo

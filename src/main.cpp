@@ -1,11 +1,19 @@
 #include "brevalo_app.h"
 #include "components/desk_log.h"
+#include "services/command_line.h"
 #include "services/termination_signals.h"
 
 #include <QApplication>
+#include <QStringList>
 
 int main(int argc, char* argv[]) {
     brevalo::prepareProcess();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const brevalo::CommandLine commandLine = brevalo::readCommandLine(arguments);
+    if (commandLine.exitCode)
+        return *commandLine.exitCode;
     QApplication app(argc, argv);
 
     // Stopped by its service manager or by Ctrl-C, the desk closes as when its window is closed,
@@ -18,6 +26,6 @@ int main(int argc, char* argv[]) {
         QCoreApplication::quit();
     });
 
-    const std::unique_ptr<brevalo::BrevaloApp> desk = brevalo::startDesk();
+    const std::unique_ptr<brevalo::BrevaloApp> desk = brevalo::startDesk(commandLine.fullScreen);
     return QApplication::exec();
 }

@@ -16,9 +16,9 @@ inline QString deskSettingsFile(const QTemporaryDir& home) {
     return home.filePath(QStringLiteral("config/Talvenor/Brevalo.conf"));
 }
 
-// Starts the desk program with XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME inside `home`
-// and no display; false (with desk.errorString()) when it could not be started.
-inline bool startDeskProcess(QProcess& desk, const QTemporaryDir& home) {
+// This process's environment with XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME inside `home`
+// and no display.
+inline QProcessEnvironment deskEnvironment(const QTemporaryDir& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
@@ -26,7 +26,13 @@ inline bool startDeskProcess(QProcess& desk, const QTemporaryDir& home) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    desk.setProcessEnvironment(environment);
+    return environment;
+}
+
+// Starts the desk program in `deskEnvironment`; false (with desk.errorString()) when it could not
+// be started.
+inline bool startDeskProcess(QProcess& desk, const QTemporaryDir& home) {
+    desk.setProcessEnvironment(deskEnvironment(home));
     desk.start(QStringLiteral(BREVALO_DESK_PATH), {});
     return desk.waitForStarted();
 }
