@@ -72,6 +72,7 @@ public:
         return QStringLiteral("Network printer %1:%2: connection timed out.").arg(host, QString::number(port));
     }
     QString bluetoothAndroidUniquement() const override { return QStringLiteral("Bluetooth is available on Android only"); }
+    QString appareilSansNom() const override { return QStringLiteral("Unnamed device"); }
     QString winIntrouvable(const QString& name) const override
     {
         return QStringLiteral("Windows printer \"%1\" not found or not reachable.").arg(name);

@@ -72,6 +72,7 @@ public:
         return QStringLiteral("Imprimante réseau %1:%2 : délai de connexion dépassé.").arg(host, QString::number(port));
     }
     QString bluetoothAndroidUniquement() const override { return QStringLiteral("Bluetooth disponible uniquement sur Android"); }
+    QString appareilSansNom() const override { return QStringLiteral("Appareil sans nom"); }
     QString winIntrouvable(const QString& name) const override
     {
         return QStringLiteral("Imprimante Windows « %1 » introuvable ou inaccessible.").arg(name);

@@ -72,6 +72,7 @@ public:
         return QStringLiteral("Impresora de red %1:%2: tiempo de conexión agotado.").arg(host, QString::number(port));
     }
     QString bluetoothAndroidUniquement() const override { return QStringLiteral("Bluetooth disponible solo en Android"); }
+    QString appareilSansNom() const override { return QStringLiteral("Dispositivo sin nombre"); }
     QString winIntrouvable(const QString& name) const override
     {
         return QStringLiteral("Impresora de Windows «%1» no encontrada o inaccesible.").arg(name);

@@ -73,6 +73,7 @@ public:
     virtual QString tcpInjoignable(const QString& host, int port, const QString& detail) const = 0;
     virtual QString tcpDelaiDepasse(const QString& host, int port) const = 0;
     virtual QString bluetoothAndroidUniquement() const = 0;
+    virtual QString appareilSansNom() const = 0;
     virtual QString winIntrouvable(const QString& name) const = 0;
     virtual QString testLangage() const = 0;
     virtual QString testPiloteWindows() const = 0;

@@ -1,0 +1,112 @@
+#include "services/printing/discovery/printer_discovery_service.h"
+
+#include "l10n/language.h"
+
+#include <utility>
+
+namespace brevalo {
+namespace {
+
+using Candidates = PrinterDiscoveryService::Candidates;
+
+// Whether the search numbered `mine` is still the current one.
+bool isCurrent(const std::shared_ptr<quint64>& generation, quint64 mine) {
+    return *generation == mine;
+}
+
+QCoro::Task<std::optional<Candidates>> installedSearch(PrinterDiscoveryService::InstalledSource source,
+                                                       std::shared_ptr<quint64> generation, quint64 mine) {
+    Candidates printers = source ? co_await source() : Candidates();
+    if (!isCurrent(generation, mine))
+        co_return std::nullopt;
+    co_return printers;
+}
+
+QCoro::Task<std::optional<Candidates>> networkSearch(NetworkDiscovery discovery,
+                                                     PrinterDiscoveryService::Found found,
+                                                     std::shared_ptr<quint64> generation, quint64 mine) {
+    const auto current = [generation, mine] { return isCurrent(generation, mine); };
+    const QList<NetworkPrinterInfo> printers = co_await discovery.scan(
+        [found, current](const NetworkPrinterInfo& printer) {
+            if (found && current())
+                found(PrinterDiscoveryService::fromNetwork(printer));
+        },
+        current);
+    if (!current())
+        co_return std::nullopt;
+    Candidates candidates;
+    for (const NetworkPrinterInfo& printer : printers)
+        candidates.append(PrinterDiscoveryService::fromNetwork(printer));
+    co_return candidates;
+}
+
+QCoro::Task<std::optional<Candidates>> bluetoothSearch(BluetoothSppService bluetooth,
+                                                       std::shared_ptr<quint64> generation, quint64 mine) {
+    const QList<QMap<QString, QString>> devices = co_await bluetooth.getPairedDevices();
+    if (!isCurrent(generation, mine))
+        co_return std::nullopt;
+    Candidates candidates;
+    for (const auto& device : devices)
+        candidates.append(PrinterDiscoveryService::fromPairedDevice(device));
+    co_return candidates;
+}
+
+} // namespace
+
+PrinterDiscoveryService::PrinterDiscoveryService(NetworkDiscovery networkDiscovery, InstalledSource installed)
+    : m_networkDiscovery(std::move(networkDiscovery))
+    , m_installed(std::move(installed)) {}
+
+PrinterDiscoveryService::~PrinterDiscoveryService() {
+    abandonSearch();
+}
+
+void PrinterDiscoveryService::abandonSearch() {
+    ++*m_generation;
+}
+
+QCoro::Task<std::optional<Candidates>> PrinterDiscoveryService::installed() {
+    abandonSearch();
+    return installedSearch(m_installed, m_generation, *m_generation);
+}
+
+QCoro::Task<std::optional<Candidates>> PrinterDiscoveryService::network(Found found) {
+    abandonSearch();
+    return networkSearch(m_networkDiscovery, std::move(found), m_generation, *m_generation);
+}
+
+QCoro::Task<std::optional<Candidates>> PrinterDiscoveryService::bluetooth() {
+    abandonSearch();
+    return bluetoothSearch(m_bluetooth, m_generation, *m_generation);
+}
+
+QCoro::Task<> PrinterDiscoveryService::openBluetoothSettings() const {
+    return m_bluetooth.openBluetoothSettings();
+}
+
+DiscoveredPrinter PrinterDiscoveryService::fromNetwork(const NetworkPrinterInfo& printer) {
+    const QString name = printer.announcedName.value_or(printer.hostName.value_or(printer.address));
+    return DiscoveredPrinter{
+        name,
+        printer.address,
+        printer.port,
+        printer.address + u':' + QString::number(printer.port),
+        guessLanguage(printer.announcedName.value_or(printer.hostName.value_or(QString()))),
+        false,
+    };
+}
+
+DiscoveredPrinter PrinterDiscoveryService::fromPairedDevice(const QMap<QString, QString>& device) {
+    const QString name = device.value(QStringLiteral("name"));
+    const QString address = device.value(QStringLiteral("address"));
+    return DiscoveredPrinter{
+        name.isEmpty() ? Language::texts().appareilSansNom() : name,
+        address,
+        PrinterConfig::kDefaultPort,
+        address,
+        guessLanguage(name),
+        false,
+    };
+}
+
+} // namespace brevalo
