@@ -159,9 +159,11 @@ QCoro::Task<QList<NetworkPrinterInfo>> runScan(QStringList subnets, std::unique_
         for (qsizetype index = start; index < end; ++index)
             probes.push_back(NetworkDiscovery::probe(addresses.at(index)));
         QList<NetworkPrinterInfo> batch;
-        for (auto& probe : probes)
-            if (std::optional<NetworkPrinterInfo> printer = co_await std::move(probe))
+        for (auto& probe : probes) {
+            const std::optional<NetworkPrinterInfo> printer = co_await std::move(probe);
+            if (printer)
                 batch.append(*printer);
+        }
 
         if (browse)
             announced.add(browse->takeArrived());
@@ -231,7 +233,8 @@ QCoro::Task<std::optional<NetworkPrinterInfo>> NetworkDiscovery::probe(QString a
         if (!accepted)
             co_return std::nullopt;
     }
-    co_return NetworkPrinterInfo{address, kPort, co_await reverseNameOf(address), std::nullopt};
+    std::optional<QString> hostName = co_await reverseNameOf(address);
+    co_return NetworkPrinterInfo{address, kPort, std::move(hostName), std::nullopt};
 }
 
 } // namespace brevalo

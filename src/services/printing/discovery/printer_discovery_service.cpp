@@ -16,7 +16,9 @@ bool isCurrent(const std::shared_ptr<quint64>& generation, quint64 mine) {
 
 QCoro::Task<std::optional<Candidates>> installedSearch(PrinterDiscoveryService::InstalledSource source,
                                                        std::shared_ptr<quint64> generation, quint64 mine) {
-    Candidates printers = source ? co_await source() : Candidates();
+    Candidates printers;
+    if (source)
+        printers = co_await source();
     if (!isCurrent(generation, mine))
         co_return std::nullopt;
     co_return printers;
@@ -26,12 +28,13 @@ QCoro::Task<std::optional<Candidates>> networkSearch(NetworkDiscovery discovery,
                                                      PrinterDiscoveryService::Found found,
                                                      std::shared_ptr<quint64> generation, quint64 mine) {
     const auto current = [generation, mine] { return isCurrent(generation, mine); };
-    const QList<NetworkPrinterInfo> printers = co_await discovery.scan(
-        [found, current](const NetworkPrinterInfo& printer) {
-            if (found && current())
-                found(PrinterDiscoveryService::fromNetwork(printer));
-        },
-        current);
+    // Named first: GCC 12 destroys temporaries of a co_await expression twice.
+    NetworkDiscovery::Found report = [found, current](const NetworkPrinterInfo& printer) {
+        if (found && current())
+            found(PrinterDiscoveryService::fromNetwork(printer));
+    };
+    QCoro::Task<QList<NetworkPrinterInfo>> scan = discovery.scan(std::move(report), current);
+    const QList<NetworkPrinterInfo> printers = co_await std::move(scan);
     if (!current())
         co_return std::nullopt;
     Candidates candidates;
