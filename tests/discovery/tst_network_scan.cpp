@@ -93,7 +93,7 @@ private slots:
     }
 
     void localSubnetsAreThoseOfTheInterfaces() {
-        QCOMPARE(NetworkDiscovery::localSubnets(), (QStringList{"10.78.1", "10.80.0"}));
+        QCOMPARE(NetworkDiscovery::localSubnets(), (QStringList{"10.78.1", "10.77.1", "10.80.0"}));
     }
 
     void scanFindsExactlyTheListeningHostsPerBatch() {
