@@ -148,7 +148,8 @@ private:
         auto* resolution = static_cast<Resolution*>(context);
         Search* self = resolution->search;
         const std::lock_guard lock(self->m_mutex);
-        if (status == ERROR_SUCCESS && instance && instance->ip4Address)
+        // A printer announcing port 0 could not be printed to.
+        if (status == ERROR_SUCCESS && instance && instance->ip4Address && instance->wPort > 0)
             self->m_found.push_back(AnnouncedPrinter{serviceNameOf(instance->pszInstanceName),
                                                      addressText(*instance->ip4Address), instance->wPort});
         if (instance)
