@@ -155,6 +155,24 @@ private slots:
         QCOMPARE(newerReports, 254);
     }
 
+    // A search started while an abandoned one's batch is still being probed waits for that batch.
+    void newSearchWaitsForAbandonedBatch() {
+        if (qEnvironmentVariableIsSet("BREVALO_TEST_FLOOD_UNCOUNTED"))
+            QSKIP(qPrintable(qEnvironmentVariable("BREVALO_TEST_FLOOD_UNCOUNTED")));
+        PrinterDiscoveryService discovery(NetworkDiscovery(subnets({"10.79.1"})));
+        int olderReports = 0;
+        const auto older = follow(discovery.network([&](const DiscoveredPrinter&) { ++olderReports; }));
+        const auto newer = follow(discovery.network({}));
+        QTRY_VERIFY_WITH_TIMEOUT(older->done && newer->done, kScanLimit);
+        QCOMPARE(olderReports, 0);
+        QVERIFY(older->value);
+        QCOMPARE(*older->value, std::optional<Candidates>());
+        QVERIFY(newer->value && *newer->value);
+        QCOMPARE((*newer->value)->size(), 254);
+        const int most = mostOpenAtOnce();
+        QVERIFY2(most > 0 && most <= 64, qPrintable(QString::number(most)));
+    }
+
     void announcedPrintersJoinTheScanOnce() {
         if (qEnvironmentVariableIsSet("BREVALO_TEST_MDNS_UNAVAILABLE"))
             QSKIP(qPrintable(qEnvironmentVariable("BREVALO_TEST_MDNS_UNAVAILABLE")));
