@@ -2,6 +2,7 @@
 // that script for the addresses); anywhere else every test is skipped, so that no scan ever reaches
 // the computer's own network.
 
+#include "discovered_printer_text.h"
 #include "l10n/language.h"
 #include "services/printing/discovery/network_discovery.h"
 #include "services/printing/discovery/printer_discovery_service.h"
@@ -13,17 +14,6 @@
 
 using namespace brevalo;
 using namespace std::chrono_literals;
-
-namespace brevalo {
-char* toString(const DiscoveredPrinter& printer) {
-    return qstrdup(QStringLiteral("%1 | %2:%3 | %4 | %5")
-                       .arg(printer.name, printer.address)
-                       .arg(printer.port)
-                       .arg(printer.subtitle, label(printer.language))
-                       .toUtf8()
-                       .constData());
-}
-} // namespace brevalo
 
 namespace {
 
