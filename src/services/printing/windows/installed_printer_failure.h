@@ -16,7 +16,6 @@ public:
         sendFailed,    // the system's print queue did not take the job
         driverRefused, // its driver refused to start a drawn document
         cannotList,    // the list of installed printers could not be read
-        notOpen,       // bytes written to a link that is not open
     };
 
     InstalledPrinterFailure(Kind kind, std::string printerName, const std::string& detail)
