@@ -5,6 +5,7 @@
 #include "services/printing/discovery/printer_discovery_service.h"
 #include "services/wakeup.h"
 #include "support/task_outcome.h"
+#include "support_printer/cups_server_process.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,40 @@ private slots:
         QFETCH(DiscoveredPrinter, candidate);
         Language::apply(language);
         QCOMPARE(PrinterDiscoveryService::fromPairedDevice(device), candidate);
+    }
+
+    // The printers of a private CUPS server, as the wizard offers them: receipt printers first,
+    // the default first within each group.
+    void installedPrintersFromCups() {
+        Language::apply(QStringLiteral("en"));
+        CupsServerProcess cups;
+        QVERIFY2(cups.start(), qPrintable(cups.errorString()));
+        QTemporaryDir output;
+        QVERIFY2(cups.addDriverQueue(QStringLiteral("Office"), output.filePath(QStringLiteral("office.pcl"))),
+                 qPrintable(cups.errorString()));
+        QVERIFY2(cups.addRawQueue(QStringLiteral("Bar-TSP143"), 9), qPrintable(cups.errorString()));
+        QVERIFY2(cups.addRawQueue(QStringLiteral("Kitchen-TM-T20"), 9), qPrintable(cups.errorString()));
+        QVERIFY2(cups.setDefault(QStringLiteral("Kitchen-TM-T20")), qPrintable(cups.errorString()));
+
+        PrinterDiscoveryService discovery(NetworkDiscovery([] { return QStringList(); }));
+        const auto outcome = outcomeOf(discovery.installed());
+        QVERIFY2(outcome.value && *outcome.value, qPrintable(outcome.error.value_or(QString())));
+        const PrinterDiscoveryService::Candidates printers = **outcome.value;
+        QCOMPARE(printers.size(), 3);
+        const QString rawPort = QStringLiteral("socket://127.0.0.1:9");
+        QCOMPARE(printers.at(0).name, QStringLiteral("Kitchen-TM-T20"));
+        QCOMPARE(printers.at(0).address, QStringLiteral("Kitchen-TM-T20"));
+        QVERIFY(printers.at(0).subtitle.startsWith(QStringLiteral("Default · ")));
+        QVERIFY(printers.at(0).subtitle.endsWith(rawPort));
+        QCOMPARE(printers.at(0).language, PrinterLanguage::escPos);
+        QVERIFY(printers.at(0).recommended);
+        QCOMPARE(printers.at(1).name, QStringLiteral("Bar-TSP143"));
+        QCOMPARE(printers.at(1).language, PrinterLanguage::starGraphic);
+        QVERIFY(printers.at(1).recommended);
+        QVERIFY(!printers.at(1).subtitle.startsWith(QStringLiteral("Default")));
+        QCOMPARE(printers.at(2).name, QStringLiteral("Office"));
+        QVERIFY(!printers.at(2).recommended);
+        QCOMPARE(printers.at(2).language, PrinterLanguage::escPos);
     }
 
     void bluetoothOnDesktopFailsWithAndroidOnlyMessage() {

@@ -68,6 +68,14 @@ void PrinterDiscoveryService::abandonSearch() {
     ++*m_generation;
 }
 
+QCoro::Task<Candidates> PrinterDiscoveryService::systemInstalledPrinters() {
+    // The system's list is a synchronous call on this thread.
+    Candidates candidates;
+    for (const InstalledPrinterEntry& printer : InstalledPrinters::list())
+        candidates.append(fromInstalled(printer));
+    co_return candidates;
+}
+
 QCoro::Task<std::optional<Candidates>> PrinterDiscoveryService::installed() {
     abandonSearch();
     return installedSearch(m_installed, m_generation, *m_generation);
@@ -85,6 +93,17 @@ QCoro::Task<std::optional<Candidates>> PrinterDiscoveryService::bluetooth() {
 
 QCoro::Task<> PrinterDiscoveryService::openBluetoothSettings() const {
     return m_bluetooth.openBluetoothSettings();
+}
+
+DiscoveredPrinter PrinterDiscoveryService::fromInstalled(const InstalledPrinterEntry& printer) {
+    return DiscoveredPrinter{
+        printer.name,
+        printer.name,
+        PrinterConfig::kDefaultPort,
+        printer.subtitle,
+        guessLanguage(printer.name + u' ' + printer.driverName),
+        printer.looksLikeReceiptPrinter,
+    };
 }
 
 DiscoveredPrinter PrinterDiscoveryService::fromNetwork(const NetworkPrinterInfo& printer) {

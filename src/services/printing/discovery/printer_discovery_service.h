@@ -3,6 +3,7 @@
 #include "services/printing/bluetooth_spp_service.h"
 #include "services/printing/discovery/discovered_printer.h"
 #include "services/printing/discovery/network_discovery.h"
+#include "services/printing/installed_printers.h"
 
 #include <functional>
 #include <memory>
@@ -26,11 +27,13 @@ public:
     using Candidates = QList<DiscoveredPrinter>;
     // The installed printers as candidates, in their ranked order.
     using InstalledSource = std::function<QCoro::Task<Candidates>()>;
+    // The printers installed on this computer (the Windows spooler's, or the CUPS server's).
+    static QCoro::Task<Candidates> systemInstalledPrinters();
     using Found = std::function<void(const DiscoveredPrinter&)>;
 
     explicit PrinterDiscoveryService(NetworkDiscovery networkDiscovery = NetworkDiscovery(&NetworkDiscovery::localSubnets,
                                                                                        systemDnsSdBrowser()),
-                                     InstalledSource installed = {});
+                                     InstalledSource installed = &systemInstalledPrinters);
     ~PrinterDiscoveryService();
     PrinterDiscoveryService(const PrinterDiscoveryService&) = delete;
     PrinterDiscoveryService& operator=(const PrinterDiscoveryService&) = delete;
@@ -45,6 +48,7 @@ public:
 
     void abandonSearch();
 
+    static DiscoveredPrinter fromInstalled(const InstalledPrinterEntry& printer);
     static DiscoveredPrinter fromNetwork(const NetworkPrinterInfo& printer);
     static DiscoveredPrinter fromPairedDevice(const QMap<QString, QString>& device);
 
