@@ -137,6 +137,13 @@ QString label(PrinterLanguage language) {
     return {};
 }
 
+PrinterLanguage guessLanguage(const QString& text) {
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("star")) || lower.contains(QLatin1String("tsp"))
+               ? PrinterLanguage::starGraphic
+               : PrinterLanguage::escPos;
+}
+
 PrinterConfig::PrinterConfig(PrinterConnection connection, QString name, QString address, int port,
                              PrinterLanguage language, int paperMm, WindowsPrintMode windowsMode)
     : m_connection(connection)

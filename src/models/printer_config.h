@@ -16,6 +16,10 @@ enum class WindowsPrintMode { raw, driver };
 QString label(PrinterConnection connection);
 QString label(PrinterLanguage language);
 
+// The command language a printer's name or driver suggests: Star's graphic mode when the text
+// mentions "star" or "tsp" in any case, ESC/POS otherwise.
+PrinterLanguage guessLanguage(const QString& text);
+
 // How the one receipt printer is reached, spoken to and how wide its paper is. Immutable.
 class PrinterConfig {
 public:
