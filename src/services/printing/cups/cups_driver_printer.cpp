@@ -1,8 +1,7 @@
 #include "services/printing/cups/cups_driver_printer.h"
 
+#include "services/printing/cups/cups_call.h"
 #include "services/printing/cups/cups_printing.h"
-#include "services/printing/installed_printers.h"
-#include "services/printing/off_thread.h"
 #include "services/printing/printing_log.h"
 #include "services/printing/ticket_encoder.h"
 
@@ -37,28 +36,20 @@ QByteArray monochromePng(const RenderedTicket& ticket) {
 
 QCoro::Task<> CupsDriverPrinter::printTicket(QString printerName, RenderedTicket ticket) const {
     const QByteArray png = monochromePng(ticket);
-    try {
-        std::function<void()> print = [queue = printerName.toStdString(), png] {
-            cups::checkQueue(queue);
-            cups::printDocument(queue, cups::kPngFormat,
-                                {reinterpret_cast<const std::uint8_t*>(png.constData()),
-                                 static_cast<std::size_t>(png.size())});
-        };
-        co_await offThread(std::move(print));
-    } catch (const InstalledPrinterFailure& failure) {
-        throw InstalledPrinters::errorFor(failure);
-    }
+    std::function<void()> print = [queue = printerName.toStdString(), png] {
+        cups::checkQueue(queue);
+        cups::printDocument(queue, cups::kPngFormat,
+                            {reinterpret_cast<const std::uint8_t*>(png.constData()),
+                             static_cast<std::size_t>(png.size())});
+    };
+    co_await cupsCall(std::move(print));
     qCInfo(lcPrinting).noquote() << "Ticket of" << ticket.width << "x" << ticket.height
                                  << "dots printed through the driver of CUPS queue" << printerName;
 }
 
 QCoro::Task<> CupsDriverPrinter::check(QString printerName) const {
-    try {
-        std::function<void()> check = [queue = printerName.toStdString()] { cups::checkQueue(queue); };
-        co_await offThread(std::move(check));
-    } catch (const InstalledPrinterFailure& failure) {
-        throw InstalledPrinters::errorFor(failure);
-    }
+    std::function<void()> check = [queue = printerName.toStdString()] { cups::checkQueue(queue); };
+    co_await cupsCall(std::move(check));
 }
 
 } // namespace brevalo

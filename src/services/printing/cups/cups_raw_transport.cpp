@@ -1,8 +1,7 @@
 #include "services/printing/cups/cups_raw_transport.h"
 
+#include "services/printing/cups/cups_call.h"
 #include "services/printing/cups/cups_printing.h"
-#include "services/printing/installed_printers.h"
-#include "services/printing/off_thread.h"
 #include "services/printing/printing_log.h"
 
 #include <stdexcept>
@@ -12,28 +11,20 @@ namespace brevalo {
 CupsRawTransport::CupsRawTransport(QString queue) : m_queue(std::move(queue)) {}
 
 QCoro::Task<> CupsRawTransport::open() {
-    try {
-        std::function<void()> check = [queue = m_queue.toStdString()] { cups::checkQueue(queue); };
-        co_await offThread(std::move(check));
-    } catch (const InstalledPrinterFailure& failure) {
-        throw InstalledPrinters::errorFor(failure);
-    }
+    std::function<void()> check = [queue = m_queue.toStdString()] { cups::checkQueue(queue); };
+    co_await cupsCall(std::move(check));
     m_open = true;
 }
 
 QCoro::Task<> CupsRawTransport::write(QByteArray bytes) {
     if (!m_open)
         throw std::logic_error("Imprimante non ouverte");
-    try {
-        std::function<void()> print = [queue = m_queue.toStdString(), bytes] {
-            cups::printDocument(queue, cups::kRawFormat,
-                                {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                 static_cast<std::size_t>(bytes.size())});
-        };
-        co_await offThread(std::move(print));
-    } catch (const InstalledPrinterFailure& failure) {
-        throw InstalledPrinters::errorFor(failure);
-    }
+    std::function<void()> print = [queue = m_queue.toStdString(), bytes] {
+        cups::printDocument(queue, cups::kRawFormat,
+                            {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                             static_cast<std::size_t>(bytes.size())});
+    };
+    co_await cupsCall(std::move(print));
     qCInfo(lcPrinting).noquote() << "Raw job of" << bytes.size() << "bytes printed by CUPS queue" << m_queue;
 }
 

@@ -4,8 +4,7 @@
 
 namespace brevalo {
 
-WindowsRawTransport::WindowsRawTransport(QString printerName)
-    : m_printerName(printerName), m_document(printerName.toStdString()) {}
+WindowsRawTransport::WindowsRawTransport(QString printerName) : m_document(printerName.toStdString()) {}
 
 QCoro::Task<> WindowsRawTransport::open() {
     try {

@@ -21,7 +21,6 @@ public:
     bool readsStatus() const override { return false; }
 
 private:
-    QString m_printerName;
     win::RawDocument m_document;
 };
 

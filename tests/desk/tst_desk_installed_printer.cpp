@@ -1,0 +1,110 @@
+// The desk program as a shop runs it with a printer installed on the computer: the real `brevalo`
+// executable printing new orders through a private CUPS server, as raw jobs to the virtual printer
+// and through a queue's own driver.
+
+#include "../orders/desk_fixture.h"
+#include "desk_process.h"
+#include "l10n/language.h"
+#include "models/printer_config_store.h"
+#include "services/security_key_store.h"
+#include "support/demo_shop_process.h"
+#include "support/task_outcome.h"
+#include "support_printer/cups_server_process.h"
+#include "support_printer/virtual_printer_process.h"
+
+#include <csignal>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brevalo;
+
+namespace {
+
+const QString kMarkPrinted = QStringLiteral("mark_printed");
+
+} // namespace
+
+class DeskInstalledPrinterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
+            QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+        Language::apply(QStringLiteral("en"));
+        QVERIFY2(m_printer.start(), qPrintable(m_printer.errorString()));
+        // The desk started below inherits CUPS_SERVER and reaches this server only.
+        QVERIFY2(m_cups.start(), qPrintable(m_cups.errorString()));
+        QVERIFY2(m_cups.addRawQueue(QStringLiteral("TM-T20-Counter"), m_printer.port()), qPrintable(m_cups.errorString()));
+        QVERIFY2(m_cups.addDriverQueue(QStringLiteral("Office"), m_output.filePath(QStringLiteral("office.pcl"))),
+                 qPrintable(m_cups.errorString()));
+    }
+
+    void deskPrintsNewOrdersThroughTheInstalledPrinter_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<WindowsPrintMode>("mode");
+        QTest::newRow("raw ESC/POS to the receipt printer") << "TM-T20-Counter" << WindowsPrintMode::raw;
+        QTest::newRow("through the queue's driver") << "Office" << WindowsPrintMode::driver;
+    }
+    void deskPrintsNewOrdersThroughTheInstalledPrinter() {
+        QFETCH(QString, queue);
+        QFETCH(WindowsPrintMode, mode);
+
+        DemoShopProcess shop(shopArguments());
+        QVERIFY(shop.start());
+        shop.addOrders({todayOrder(7, QStringLiteral("09:00:00")), todayOrder(8, QStringLiteral("09:30:00"))});
+        const QString shopName = shop.setShop({}).value(QLatin1String("shop_name")).toString();
+        QCOMPARE(failureOf(SecurityKeyStore::write(shop.key())), QStringLiteral("<no error>"));
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        {
+            QSettings settings(deskSettingsFile(home), QSettings::NativeFormat);
+            settings.setValue(QStringLiteral("baseUrl"), shop.shopUrl());
+            settings.setValue(QStringLiteral("language"), QStringLiteral("en"));
+            PrinterConfigStore::save(settings, PrinterConfig(PrinterConnection::windows, queue, queue, 9100,
+                                                             PrinterLanguage::escPos, 80, mode));
+            settings.sync();
+            QCOMPARE(settings.status(), QSettings::NoError);
+        }
+        const qsizetype printedBefore = m_printer.jobFiles().size();
+
+        QProcess desk;
+        QVERIFY2(startDeskProcess(desk, home), qPrintable(desk.errorString()));
+        const auto stopDesk = qScopeGuard([&desk] {
+            if (desk.state() != QProcess::NotRunning) {
+                desk.kill();
+                desk.waitForFinished();
+            }
+        });
+
+        // An order is marked printed only once its job has been printed by the queue.
+        QTRY_COMPARE_WITH_TIMEOUT(requestedIds(shop, kMarkPrinted), (QStringList{"7", "8"}), kWaitMs);
+        QString completed;
+        QVERIFY(m_cups.admin(QStringLiteral("lpstat"),
+                             {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue}, &completed));
+        QCOMPARE(completed.count(queue + u'-'), 2);
+        if (mode == WindowsPrintMode::raw) {
+            QVERIFY(m_printer.waitForJobs(static_cast<int>(printedBefore) + 2));
+            QCOMPARE(differenceFromTicket(m_printer.jobFiles().at(printedBefore), shop.order(7), shopName), QString());
+            QCOMPARE(differenceFromTicket(m_printer.jobFiles().at(printedBefore + 1), shop.order(8), shopName),
+                     QString());
+        }
+
+        QCOMPARE(::kill(desk.processId(), SIGTERM), 0);
+        QVERIFY(desk.waitForFinished(kWaitMs));
+        QCOMPARE(desk.exitCode(), 0);
+        QCOMPARE(requestedIds(shop, kMarkPrinted), (QStringList{"7", "8"}));
+    }
+
+private:
+    VirtualPrinterProcess m_printer;
+    CupsServerProcess m_cups;
+    QTemporaryDir m_output;
+};
+
+QTEST_MAIN(DeskInstalledPrinterTest)
+#include "tst_desk_installed_printer.moc"
