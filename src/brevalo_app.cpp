@@ -2,7 +2,7 @@
 
 #include "components/desk_log.h"
 #include "components/screen_stack.h"
-#include "screens/dashboard_screen.h"
+#include "screens/desk_screens.h"
 #include "components/theme.h"
 #include "l10n/language.h"
 
@@ -84,7 +84,7 @@ void prepareProcess() {
 std::unique_ptr<BrevaloApp> startDesk() {
     registerPlatformFacilities(platformFacilities());
     Language::load();
-    auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen; });
+    auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen({}, deskScreens()); });
     desk->show();
     return desk;
 }
