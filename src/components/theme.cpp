@@ -106,6 +106,10 @@ QToolTip { color: {surface}; background-color: {onSurface}; border: none; paddin
 #rowTitle { font-size: 15px; font-weight: 600; }
 QLineEdit#setupField, QPlainTextEdit#receiptText, QComboBox#languageList {
     background-color: {white}; border: 1px solid {outline}; border-radius: 6px; padding: 8px; }
+QComboBox#languageList::drop-down { border: none; width: 32px; }
+#backButton { background-color: transparent; border: none; border-radius: 20px; }
+#backButton:hover { background-color: {onPrimaryHover}; }
+#backButton:focus { border: 2px solid {white}; }
 QLineEdit#setupField:focus, QPlainTextEdit#receiptText:focus, QComboBox#languageList:focus { border: 2px solid {primary}; }
 #saveButton, #printButton { background-color: {primary}; color: {white}; font-size: 16px; font-weight: bold;
     border: none; border-radius: 24px; min-height: 48px; padding: 0 24px; }
@@ -153,6 +157,7 @@ QLineEdit#setupField:focus, QPlainTextEdit#receiptText:focus, QComboBox#language
         {"bandGrey", css(kBandGrey)},
         {"dividerGrey", css(kDividerGrey)},
         {"outline", css(kOutline)},
+        {"onPrimaryHover", css(withOpacity(kWhite, 0.16))},
         {"primaryPressed", css(QColor(kPrimary).darker(120))},
         {"focusRing", css(withOpacity(kPrimary, 0.45))},
         {"hoverFill", css(withOpacity(kPrimary, 0.08))},

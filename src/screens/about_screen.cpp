@@ -30,7 +30,8 @@ constexpr int kEntryIconSize = 24;
 constexpr int kOpenIconSize = 18;
 const QString kLogo = QStringLiteral(":/branding/splash_logo.png");
 
-// The logo with rounded corners, or a blue printer when the image cannot be loaded.
+// The logo with rounded corners, or a blue printer when the image cannot be loaded. The mark is
+// white on transparency, made for the brand blue, which fills the square under it as on the splash.
 QPixmap logo(qreal ratio) {
     const QPixmap image(kLogo);
     if (image.isNull())
@@ -44,6 +45,7 @@ QPixmap logo(qreal ratio) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, side, side), kLogoRadius * ratio, kLogoRadius * ratio);
     painter.setClipPath(clip);
+    painter.fillRect(QRect(0, 0, side, side), QColor(theme::kPrimary));
     painter.drawPixmap(QRect(0, 0, side, side), image);
     painter.end();
     rounded.setDevicePixelRatio(ratio);
@@ -180,12 +182,14 @@ AboutScreen::AboutScreen(QWidget* parent)
     column->addWidget(m_licences, 0, Qt::AlignLeft);
     column->addStretch();
 
-    layout->addWidget(new NoOverscrollScrollArea(content, this), 1);
+    m_scroll = new NoOverscrollScrollArea(content, this);
+    layout->addWidget(m_scroll, 1);
     m_messageBar = new MessageBar(this);
 
     connect(m_site, &QPushButton::clicked, this, &AboutScreen::openSite);
     connect(m_licences, &QPushButton::clicked, this, &AboutScreen::openLicences);
-    setTabOrder(m_titleBar->backButton(), m_site);
+    setTabOrder(m_titleBar->backButton(), m_scroll);
+    setTabOrder(m_scroll, m_site);
     setTabOrder(m_site, m_licences);
     retranslate();
 }
@@ -207,6 +211,8 @@ void AboutScreen::openLicences() {
 void AboutScreen::retranslate() {
     const auto& t = Language::texts();
     m_titleBar->setTitle(t.aPropos());
+    // The scrolling column takes the keyboard for scrolling: it reads as the screen it holds.
+    m_scroll->setAccessibleName(t.aPropos());
     m_version->setText(t.versionApplication());
     m_description->setText(t.descriptionApplication());
     m_publisherHeading->setText(t.editeur());

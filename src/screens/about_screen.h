@@ -10,6 +10,7 @@ class QPushButton;
 namespace brevalo {
 
 class MessageBar;
+class NoOverscrollScrollArea;
 class ScreenTitleBar;
 
 // Which program and version this is, who publishes it, where its documentation and support are,
@@ -39,6 +40,7 @@ private:
     void retranslate();
 
     ScreenTitleBar* m_titleBar;
+    NoOverscrollScrollArea* m_scroll;
     QLabel* m_version;
     QLabel* m_description;
     QLabel* m_publisherHeading;

@@ -154,7 +154,8 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     column->addWidget(m_printerCard);
     column->addStretch();
 
-    layout->addWidget(new NoOverscrollScrollArea(content, this), 1);
+    m_scroll = new NoOverscrollScrollArea(content, this);
+    layout->addWidget(m_scroll, 1);
     m_messageBar = new MessageBar(this);
 
     // Behaviour
@@ -180,7 +181,7 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
         connect(field, &QLineEdit::returnPressed, this, [this] { save(); });
 
     // Keyboard order: top to bottom, as the screen reads.
-    QWidget* order[] = {m_titleBar->backButton(), m_url->edit(),        m_key->edit(),
+    QWidget* order[] = {m_titleBar->backButton(), m_scroll, m_url->edit(),        m_key->edit(),
                         m_refresh->edit(),        m_shopTest,           m_autoPrint->toggle(),
                         m_sound->toggle(),        m_soundTest,          m_screensaver->toggle(),
                         m_minutes->edit(),        m_startWithComputer->toggle(), m_language,
@@ -399,6 +400,8 @@ void SettingsScreen::showPrinter() {
 void SettingsScreen::retranslate() {
     const auto& t = Language::texts();
     m_titleBar->setTitle(t.configuration());
+    // The scrolling column takes the keyboard for scrolling: it reads as the screen it holds.
+    m_scroll->setAccessibleName(t.configuration());
     m_shopHeading->setText(t.sectionBoutique());
     m_url->setTexts(t.urlBoutique(), t.aideUrl());
     m_key->setTexts(t.cleSecurite(), t.aideCle());

@@ -21,6 +21,7 @@ namespace brevalo {
 class IconButton;
 class LabelledField;
 class MessageBar;
+class NoOverscrollScrollArea;
 class PrinterCard;
 class ScreenTitleBar;
 class SwitchRow;
@@ -104,6 +105,7 @@ private:
     std::optional<PrinterConfig> m_printer;
 
     ScreenTitleBar* m_titleBar;
+    NoOverscrollScrollArea* m_scroll;
     QLabel* m_shopHeading;
     LabelledField* m_url;
     LabelledField* m_key;
