@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace brevalo {
 namespace {
@@ -73,6 +74,16 @@ void ScreenTitleBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);
+}
+
+QVBoxLayout* layOutUnderTitleBar(QWidget* screen, const QString& objectName, ScreenTitleBar* titleBar) {
+    screen->setObjectName(objectName);
+    screen->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(titleBar);
+    return layout;
 }
 
 } // namespace brevalo

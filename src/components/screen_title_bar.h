@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 class QToolButton;
 
 namespace brevalo {
@@ -29,5 +30,9 @@ private:
     QToolButton* m_back;
     QLabel* m_title;
 };
+
+// Starts a pushed screen: named for the style sheet, filled with the surface colour, a column with
+// the title bar at its top. Gives the column, for the screen's body under the bar.
+QVBoxLayout* layOutUnderTitleBar(QWidget* screen, const QString& objectName, ScreenTitleBar* titleBar);
 
 } // namespace brevalo

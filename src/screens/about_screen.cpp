@@ -106,13 +106,8 @@ void setEntryTexts(QPushButton* entry, const QString& title, const QString& subt
 
 AboutScreen::AboutScreen(QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QStringLiteral("aboutScreen"));
-    setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     m_titleBar = new ScreenTitleBar(this);
-    layout->addWidget(m_titleBar);
+    auto* layout = layOutUnderTitleBar(this, QStringLiteral("aboutScreen"), m_titleBar);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("setupContent"));

@@ -45,13 +45,8 @@ QString LicencesPage::licenceText(const Component& component) {
 LicencesPage::LicencesPage(QWidget* parent)
     : QWidget(parent)
     , m_components(components()) {
-    setObjectName(QStringLiteral("licencesPage"));
-    setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     m_titleBar = new ScreenTitleBar(this);
-    layout->addWidget(m_titleBar);
+    auto* layout = layOutUnderTitleBar(this, QStringLiteral("licencesPage"), m_titleBar);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 16, 16, 16);

@@ -38,13 +38,8 @@ QString failureName(PrintTestScreen::Action action) {
 PrintTestScreen::PrintTestScreen(Services services, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services)) {
-    setObjectName(QStringLiteral("printTestScreen"));
-    setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     m_titleBar = new ScreenTitleBar(this);
-    layout->addWidget(m_titleBar);
+    auto* layout = layOutUnderTitleBar(this, QStringLiteral("printTestScreen"), m_titleBar);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 16, 16, 16);

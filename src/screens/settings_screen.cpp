@@ -54,16 +54,11 @@ QCoro::Task<> playNewOrderSound() {
 SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services)) {
-    setObjectName(QStringLiteral("settingsScreen"));
-    setAutoFillBackground(true);
     if (!m_services.playSound)
         m_services.playSound = playNewOrderSound;
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     m_titleBar = new ScreenTitleBar(this);
-    layout->addWidget(m_titleBar);
+    auto* layout = layOutUnderTitleBar(this, QStringLiteral("settingsScreen"), m_titleBar);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("setupContent"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/printer_config.h"
 #include "services/printing/windows_driver_printer.h"
 
 #include <QStringList>
@@ -16,5 +17,11 @@ public:
     mutable QStringList printed;
     mutable QStringList checked;
 };
+
+// A printer installed on this computer, printed to through its driver.
+inline PrinterConfig installedPrinter() {
+    return PrinterConfig(PrinterConnection::windows, QStringLiteral("Counter"), QStringLiteral("Counter"), 0,
+                         PrinterLanguage::escPos, 80, WindowsPrintMode::driver);
+}
 
 } // namespace brevalo

@@ -364,9 +364,7 @@ void SettingsScreenTest::printerCheckResults() {
     SettingsServices services;
     const auto driver = std::make_shared<RecordingDriverPrinter>();
     if (printer == QLatin1String("windows")) {
-        writePreferences({}, PrinterConfig(PrinterConnection::windows, QStringLiteral("Counter"),
-                                           QStringLiteral("Counter"), 0, PrinterLanguage::escPos, 80,
-                                           WindowsPrintMode::driver));
+        writePreferences({}, installedPrinter());
         services.printerService = PrinterService(&PrinterService::defaultTransport, driver);
     } else {
         QVERIFY2(virtualPrinter.start(printer == QLatin1String("ready") ? QStringList{}

@@ -165,9 +165,7 @@ void SetupScreensTest::printerActionResults() {
     PrintTestServices services;
     const auto driver = std::make_shared<RecordingDriverPrinter>();
     if (printer == QLatin1String("windows")) {
-        writePreferences({}, PrinterConfig(PrinterConnection::windows, QStringLiteral("Counter"),
-                                           QStringLiteral("Counter"), 0, PrinterLanguage::escPos, 80,
-                                           WindowsPrintMode::driver));
+        writePreferences({}, installedPrinter());
         services.printerService = PrinterService(&PrinterService::defaultTransport, driver);
     } else if (printer != QLatin1String("none")) {
         const QStringList arguments = printer == QLatin1String("refuse") || printer == QLatin1String("silent-status")
@@ -330,7 +328,7 @@ void SetupScreensTest::everyControlIsNamedAndInReadingOrder_data() {
 void SetupScreensTest::everyControlIsNamedAndInReadingOrder() {
     QFETCH(QString, screen);
     QFETCH(QString, language);
-    writePreferences({}, networkPrinter(9100));
+    writePreferences({{QStringLiteral("language"), language}}, networkPrinter(9100));
     setLanguage(language);
     QWidget* widget = nullptr;
     if (screen == QLatin1String("settings"))
