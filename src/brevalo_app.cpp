@@ -2,7 +2,7 @@
 
 #include "components/desk_log.h"
 #include "components/screen_stack.h"
-#include "screens/dashboard_screen.h"
+#include "screens/desk_screens.h"
 #include "components/theme.h"
 #include "components/window_placer.h"
 #include "l10n/language.h"
@@ -90,7 +90,7 @@ void prepareProcess() {
 std::unique_ptr<BrevaloApp> startDesk(bool fullScreen) {
     registerPlatformFacilities(platformFacilities());
     Language::load();
-    auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen; });
+    auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen({}, deskScreens()); });
     desk->show(fullScreen);
     return desk;
 }

@@ -30,6 +30,16 @@ enum class Icon {
     Inbox,
     Settings,
     Info,
+    // Set-up screens
+    ArrowBack,
+    Speaker,
+    Wand,
+    Signal,
+    Building,
+    Globe,
+    OpenInNew,
+    Document,
+    Receipt,
 };
 
 // The icon at size × size logical pixels, for a screen of the given pixel ratio.

@@ -17,6 +17,8 @@ struct DeskSettings {
     static constexpr std::chrono::minutes kDefaultScreensaverDelay{5};
     static constexpr std::chrono::seconds kMinRefreshInterval{10};
     static constexpr std::chrono::seconds kMaxRefreshInterval{3600};
+    static constexpr std::chrono::minutes kMinScreensaverDelay{1};
+    static constexpr std::chrono::minutes kMaxScreensaverDelay{120};
 
     // None when no printer is configured.
     std::optional<PrinterConfig> printer;
