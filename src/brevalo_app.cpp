@@ -3,6 +3,7 @@
 #include "components/desk_log.h"
 #include "components/screen_stack.h"
 #include "screens/dashboard_screen.h"
+#include "screens/printer_wizard_screen.h"
 #include "components/theme.h"
 #include "l10n/language.h"
 
@@ -84,7 +85,11 @@ void prepareProcess() {
 std::unique_ptr<BrevaloApp> startDesk() {
     registerPlatformFacilities(platformFacilities());
     Language::load();
-    auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen; });
+    DashboardScreen::Screens screens;
+    // The dashboard does not take the printer saved: it reloads its settings when the wizard closes.
+    screens.printerWizard = [] { return new PrinterWizardScreen(std::nullopt); };
+    auto desk = std::make_unique<BrevaloApp>(
+        [screens](ScreenStack&) { return new DashboardScreen({}, screens); });
     desk->show();
     return desk;
 }

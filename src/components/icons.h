@@ -30,6 +30,19 @@ enum class Icon {
     Inbox,
     Settings,
     Info,
+    // Printer wizard
+    ArrowBack,
+    ChevronRight,
+    Computer,
+    Network,
+    Bluetooth,
+    BluetoothSettings,
+    Receipt,
+    ReceiptLong,
+    ReceiptShort,
+    Warning,
+    Error,
+    Check,
 };
 
 // The icon at size × size logical pixels, for a screen of the given pixel ratio.
