@@ -112,6 +112,8 @@ PrinterWizardScreen::PrinterWizardScreen(std::optional<PrinterConfig> start, Dep
 
     m_scroll = new NoOverscrollScrollArea(nullptr, this);
     m_scroll->setObjectName(QStringLiteral("stepContent"));
+    // Tab goes from control to control; the area follows the focus by itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_scroll, 1);
 
     m_messageBar = new QLabel(this);
