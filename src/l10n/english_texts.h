@@ -77,6 +77,20 @@ public:
     {
         return QStringLiteral("Windows printer \"%1\" not found or not reachable.").arg(name);
     }
+    QString winRefuseRaw(const QString& name) const override
+    {
+        return QStringLiteral("The driver for \"%1\" refuses direct (RAW) sending. Turn on the \"through the Windows driver\" compatibility mode.").arg(name);
+    }
+    QString winEnvoiSpouleurEchoue(const QString& name) const override
+    {
+        return QStringLiteral("Sending to the Windows spooler failed (\"%1\").").arg(name);
+    }
+    QString winPiloteRefuse(const QString& name) const override
+    {
+        return QStringLiteral("The driver for \"%1\" refused to print.").arg(name);
+    }
+    QString winListeImpossible() const override { return QStringLiteral("Cannot list the Windows printers"); }
+    QString winParDefaut() const override { return QStringLiteral("Default"); }
     QString testLangage() const override { return QStringLiteral("Language"); }
     QString testPiloteWindows() const override { return QStringLiteral("Windows driver"); }
     QString testTexteNormal() const override { return QStringLiteral("Normal text"); }

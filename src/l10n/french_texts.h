@@ -77,6 +77,20 @@ public:
     {
         return QStringLiteral("Imprimante Windows « %1 » introuvable ou inaccessible.").arg(name);
     }
+    QString winRefuseRaw(const QString& name) const override
+    {
+        return QStringLiteral("Le pilote de « %1 » refuse l'envoi direct (RAW). Activez le mode compatibilité « via le pilote Windows ».").arg(name);
+    }
+    QString winEnvoiSpouleurEchoue(const QString& name) const override
+    {
+        return QStringLiteral("Échec de l'envoi au spouleur Windows (« %1 »).").arg(name);
+    }
+    QString winPiloteRefuse(const QString& name) const override
+    {
+        return QStringLiteral("Le pilote de « %1 » a refusé l'impression.").arg(name);
+    }
+    QString winListeImpossible() const override { return QStringLiteral("Impossible de lister les imprimantes Windows"); }
+    QString winParDefaut() const override { return QStringLiteral("Par défaut"); }
     QString testLangage() const override { return QStringLiteral("Langage"); }
     QString testPiloteWindows() const override { return QStringLiteral("Pilote Windows"); }
     QString testTexteNormal() const override { return QStringLiteral("Texte normal"); }

@@ -77,6 +77,20 @@ public:
     {
         return QStringLiteral("Impresora de Windows «%1» no encontrada o inaccesible.").arg(name);
     }
+    QString winRefuseRaw(const QString& name) const override
+    {
+        return QStringLiteral("El controlador de «%1» rechaza el envío directo (RAW). Active el modo compatibilidad «mediante el controlador de Windows».").arg(name);
+    }
+    QString winEnvoiSpouleurEchoue(const QString& name) const override
+    {
+        return QStringLiteral("No se ha podido enviar a la cola de impresión de Windows («%1»).").arg(name);
+    }
+    QString winPiloteRefuse(const QString& name) const override
+    {
+        return QStringLiteral("El controlador de «%1» ha rechazado la impresión.").arg(name);
+    }
+    QString winListeImpossible() const override { return QStringLiteral("No se pueden listar las impresoras de Windows"); }
+    QString winParDefaut() const override { return QStringLiteral("Predeterminada"); }
     QString testLangage() const override { return QStringLiteral("Lenguaje"); }
     QString testPiloteWindows() const override { return QStringLiteral("Controlador de Windows"); }
     QString testTexteNormal() const override { return QStringLiteral("Texto normal"); }

@@ -75,6 +75,12 @@ public:
     virtual QString bluetoothAndroidUniquement() const = 0;
     virtual QString appareilSansNom() const = 0;
     virtual QString winIntrouvable(const QString& name) const = 0;
+    virtual QString winRefuseRaw(const QString& name) const = 0;
+    virtual QString winEnvoiSpouleurEchoue(const QString& name) const = 0;
+    virtual QString winPiloteRefuse(const QString& name) const = 0;
+    virtual QString winListeImpossible() const = 0;
+    // Shown first under the default printer's name in the list of installed printers.
+    virtual QString winParDefaut() const = 0;
     virtual QString testLangage() const = 0;
     virtual QString testPiloteWindows() const = 0;
     virtual QString testTexteNormal() const = 0;

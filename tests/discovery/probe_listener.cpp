@@ -1,14 +1,20 @@
 // A stand-in for network printers: accepts TCP connections on every ADDRESS:PORT given and keeps,
-// in COUNT_FILE, the largest number of connections it has seen open at the same moment. Runs until
-// SIGTERM or SIGINT.
+// in COUNT_FILE, the largest number of connections to those ports that its network namespace had
+// open at the same moment, handshakes under way included. Runs until SIGTERM or SIGINT.
+//
+// The count comes from the kernel's connection table (/proc/net/tcp), read every two milliseconds:
+// a probe that connects and closes at once is open at this end only between its SYN and its FIN, too
+// short for accept() to see, but a delay on the replies (netem) keeps it in SYN_RECV meanwhile.
 //
 // Usage: probe_listener COUNT_FILE ADDRESS:PORT...
 
 #include <arpa/inet.h>
+#include <fstream>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
@@ -40,6 +46,23 @@ int listenOn(const std::string& endpoint) {
     return fd;
 }
 
+// Connections to `ports` in SYN_RECV or ESTABLISHED, from the kernel's table of this namespace.
+std::size_t openConnections(const std::set<unsigned>& ports) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    std::size_t open = 0;
+    while (std::getline(table, line)) {
+        // "  sl  local_address rem_address   st ...": local "0A4E0114:238C", state "03".
+        unsigned slot = 0, localAddress = 0, localPort = 0, remoteAddress = 0, remotePort = 0, state = 0;
+        if (std::sscanf(line.c_str(), " %u: %x:%x %x:%x %x", &slot, &localAddress, &localPort, &remoteAddress,
+                        &remotePort, &state) == 6 &&
+            ports.count(localPort) && (state == 0x01 || state == 0x03))
+            ++open;
+    }
+    return open;
+}
+
 void writeCount(const std::string& file, std::size_t count) {
     const std::string partial = file + ".partial";
     if (FILE* out = std::fopen(partial.c_str(), "w")) {
@@ -60,8 +83,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, [](int) { s_stopping = 1; });
     const std::string countFile = argv[1];
     std::vector<int> listeners;
-    for (int index = 2; index < argc; ++index)
+    std::set<unsigned> ports;
+    for (int index = 2; index < argc; ++index) {
         listeners.push_back(listenOn(argv[index]));
+        ports.insert(static_cast<unsigned>(std::atoi(std::strrchr(argv[index], ':') + 1)));
+    }
     std::set<int> open;
     std::size_t most = 0;
     writeCount(countFile, most);
@@ -74,17 +100,15 @@ int main(int argc, char** argv) {
             watched.push_back({fd, POLLIN, 0});
         for (int fd : open)
             watched.push_back({fd, POLLIN, 0});
-        if (poll(watched.data(), watched.size(), 200) < 0 && errno != EINTR)
+        if (poll(watched.data(), watched.size(), 2) < 0 && errno != EINTR)
             return 1;
-        // Every waiting connection is taken before any end is read, so connections that overlap
-        // are counted together.
+        if (const std::size_t now = openConnections(ports); now > most) {
+            most = now;
+            writeCount(countFile, most);
+        }
         for (int fd : listeners)
             for (int client; (client = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
                 open.insert(client);
-        if (open.size() > most) {
-            most = open.size();
-            writeCount(countFile, most);
-        }
         for (std::size_t index = listeners.size(); index < watched.size(); ++index) {
             if (!(watched[index].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;

@@ -2,6 +2,7 @@
 // that script for the addresses); anywhere else every test is skipped, so that no scan ever reaches
 // the computer's own network.
 
+#include "discovered_printer_text.h"
 #include "l10n/language.h"
 #include "services/printing/discovery/network_discovery.h"
 #include "services/printing/discovery/printer_discovery_service.h"
@@ -13,17 +14,6 @@
 
 using namespace brevalo;
 using namespace std::chrono_literals;
-
-namespace brevalo {
-char* toString(const DiscoveredPrinter& printer) {
-    return qstrdup(QStringLiteral("%1 | %2:%3 | %4 | %5")
-                       .arg(printer.name, printer.address)
-                       .arg(printer.port)
-                       .arg(printer.subtitle, label(printer.language))
-                       .toUtf8()
-                       .constData());
-}
-} // namespace brevalo
 
 namespace {
 
@@ -127,9 +117,11 @@ private slots:
         for (const NetworkPrinterInfo& printer : *scan->value)
             found.append(printer.address);
         QCOMPARE(found, expected);
+        if (qEnvironmentVariableIsSet("BREVALO_TEST_FLOOD_UNCOUNTED"))
+            QSKIP(qPrintable(qEnvironmentVariable("BREVALO_TEST_FLOOD_UNCOUNTED")));
         const int most = mostOpenAtOnce();
-        qInfo() << "Most connections open at once at the listener:" << most;
-        QVERIFY2(most > 0 && most <= NetworkDiscovery::kBatchSize, qPrintable(QString::number(most)));
+        qInfo() << "Most probes open at once, counted at the listening end:" << most;
+        QVERIFY2(most > 0 && most <= 64, qPrintable(QString::number(most)));
     }
 
     void abandonedSearchNeverReachesNewerCaller() {
@@ -151,6 +143,24 @@ private slots:
         QVERIFY(newer->value && *newer->value);
         QCOMPARE((*newer->value)->size(), 254);
         QCOMPARE(newerReports, 254);
+    }
+
+    // A search started while an abandoned one's batch is still being probed waits for that batch.
+    void newSearchWaitsForAbandonedBatch() {
+        if (qEnvironmentVariableIsSet("BREVALO_TEST_FLOOD_UNCOUNTED"))
+            QSKIP(qPrintable(qEnvironmentVariable("BREVALO_TEST_FLOOD_UNCOUNTED")));
+        PrinterDiscoveryService discovery(NetworkDiscovery(subnets({"10.79.1"})));
+        int olderReports = 0;
+        const auto older = follow(discovery.network([&](const DiscoveredPrinter&) { ++olderReports; }));
+        const auto newer = follow(discovery.network({}));
+        QTRY_VERIFY_WITH_TIMEOUT(older->done && newer->done, kScanLimit);
+        QCOMPARE(olderReports, 0);
+        QVERIFY(older->value);
+        QCOMPARE(*older->value, std::optional<Candidates>());
+        QVERIFY(newer->value && *newer->value);
+        QCOMPARE((*newer->value)->size(), 254);
+        const int most = mostOpenAtOnce();
+        QVERIFY2(most > 0 && most <= 64, qPrintable(QString::number(most)));
     }
 
     void announcedPrintersJoinTheScanOnce() {

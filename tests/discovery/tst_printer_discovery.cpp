@@ -1,3 +1,4 @@
+#include "discovered_printer_text.h"
 #include "l10n/language.h"
 #include "services/printing/discovery/avahi_dns_sd_browser.h"
 #include "services/printing/discovery/network_discovery.h"
@@ -10,18 +11,6 @@
 
 using namespace brevalo;
 using namespace std::chrono_literals;
-
-namespace brevalo {
-char* toString(const DiscoveredPrinter& printer) {
-    return qstrdup(QStringLiteral("%1 | %2:%3 | %4 | %5 | %6")
-                       .arg(printer.name, printer.address)
-                       .arg(printer.port)
-                       .arg(printer.subtitle, label(printer.language))
-                       .arg(printer.recommended)
-                       .toUtf8()
-                       .constData());
-}
-} // namespace brevalo
 
 Q_DECLARE_METATYPE(brevalo::NetworkPrinterInfo)
 Q_DECLARE_METATYPE(brevalo::DiscoveredPrinter)

@@ -114,10 +114,14 @@ struct Observation {
 // Stands in for the Windows driver, which this machine does not have.
 class RecordingDriverPrinter final : public WindowsDriverPrinter {
 public:
-    void printTicket(const QString& printerName, const RenderedTicket& ticket) const override {
+    QCoro::Task<> printTicket(QString printerName, RenderedTicket ticket) const override {
         printed.append({printerName, ticket});
+        co_return;
     }
-    void check(const QString& printerName) const override { checked.append(printerName); }
+    QCoro::Task<> check(QString printerName) const override {
+        checked.append(printerName);
+        co_return;
+    }
 
     mutable QList<std::pair<QString, RenderedTicket>> printed;
     mutable QStringList checked;

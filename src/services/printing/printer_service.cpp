@@ -3,6 +3,11 @@
 #include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/printing/bluetooth_spp_service.h"
+#ifdef Q_OS_WIN
+#include "services/printing/windows/windows_raw_transport.h"
+#else
+#include "services/printing/cups/cups_raw_transport.h"
+#endif
 #include "services/printing/encoders.h"
 #include "services/printing/printing_log.h"
 #include "services/printing/transports/bluetooth_transport.h"
@@ -153,7 +158,7 @@ PrinterService::printJob(Dependencies dependencies, PrinterConfig config, QList<
     const RenderedTicket ticket = TicketRenderer::forPaper(config.paperMm()).render(lines);
 
     if (printsThroughDriver(config)) {
-        dependencies.driverPrinter->printTicket(config.address(), ticket);
+        co_await dependencies.driverPrinter->printTicket(config.address(), ticket);
         co_return std::nullopt;
     }
 
@@ -191,7 +196,7 @@ PrinterService::printJob(Dependencies dependencies, PrinterConfig config, QList<
 QCoro::Task<std::optional<PrinterStatus>> PrinterService::checkJob(Dependencies dependencies,
                                                                     PrinterConfig config) {
     if (printsThroughDriver(config)) {
-        dependencies.driverPrinter->check(config.address());
+        co_await dependencies.driverPrinter->check(config.address());
         co_return std::nullopt;
     }
 
@@ -249,9 +254,11 @@ std::unique_ptr<PrinterTransport> PrinterService::defaultTransport(const Printer
     case PrinterConnection::windows:
         break;
     }
-    // Printers installed on this computer have no spooler transport on this platform yet.
-    qCWarning(lcPrinting).noquote() << "No spooler transport on this platform for" << describe(config);
-    throw DeskError(Language::texts().winIntrouvable(config.address()));
+#ifdef Q_OS_WIN
+    return std::make_unique<WindowsRawTransport>(config.address());
+#else
+    return std::make_unique<CupsRawTransport>(config.address());
+#endif
 }
 
 QList<PrinterConnection> PrinterService::availableConnections() {

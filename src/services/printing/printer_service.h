@@ -60,8 +60,8 @@ public:
     static QList<TicketLine> textLines(const QString& text);
 
     // The transport the configuration names: TCP for a network printer, the Bluetooth serial service
-    // for a Bluetooth one. A printer installed on this computer cannot be reached by a transport
-    // here yet: it fails with the printer-not-found message.
+    // for a Bluetooth one, the system's print queue (the Windows spooler, or CUPS) for a printer
+    // installed on this computer.
     static std::unique_ptr<PrinterTransport> defaultTransport(const PrinterConfig& config);
     // The connection kinds this platform can print through, in the order the wizard offers them.
     static QList<PrinterConnection> availableConnections();

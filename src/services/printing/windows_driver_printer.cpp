@@ -1,33 +1,19 @@
 #include "services/printing/windows_driver_printer.h"
 
-#include "l10n/desk_error.h"
-#include "l10n/language.h"
-#include "services/printing/printing_log.h"
-
-#include <stdexcept>
+#ifdef Q_OS_WIN
+#include "services/printing/windows/windows_gdi_printer.h"
+#else
+#include "services/printing/cups/cups_driver_printer.h"
+#endif
 
 namespace brevalo {
-namespace {
-
-// Until printers installed on this computer are reached through its own printing system, none of
-// them can be found: every use fails with the printer-not-found message.
-class NoInstalledPrinters final : public WindowsDriverPrinter {
-public:
-    void printTicket(const QString& printerName, const RenderedTicket& ticket) const override {
-        qCWarning(lcPrinting).noquote() << "No driver printing on this platform; ticket of" << ticket.height
-                                        << "rows for" << printerName << "not printed";
-        throw DeskError(Language::texts().winIntrouvable(printerName));
-    }
-
-    void check(const QString& printerName) const override {
-        throw DeskError(Language::texts().winIntrouvable(printerName));
-    }
-};
-
-} // namespace
 
 std::shared_ptr<const WindowsDriverPrinter> WindowsDriverPrinter::platformDefault() {
-    static const auto instance = std::make_shared<const NoInstalledPrinters>();
+#ifdef Q_OS_WIN
+    static const auto instance = std::make_shared<const WindowsGdiPrinter>();
+#else
+    static const auto instance = std::make_shared<const CupsDriverPrinter>();
+#endif
     return instance;
 }
 

@@ -121,7 +121,8 @@ private:
         {
             const std::lock_guard lock(self->m_mutex);
             --self->m_resolving;
-            if (event == AVAHI_RESOLVER_FOUND && address && address->proto == AVAHI_PROTO_INET) {
+            // A printer announcing port 0 could not be printed to.
+            if (event == AVAHI_RESOLVER_FOUND && address && address->proto == AVAHI_PROTO_INET && port > 0) {
                 char text[AVAHI_ADDRESS_STR_MAX];
                 avahi_address_snprint(text, sizeof text, address);
                 self->m_arrived.append(NetworkPrinterInfo{QString::fromLatin1(text), port, std::nullopt,

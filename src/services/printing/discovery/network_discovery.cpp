@@ -4,6 +4,7 @@
 #include "services/wakeup.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <QHash>
 #include <QHostAddress>
@@ -15,6 +16,32 @@
 #include <vector>
 
 namespace brevalo {
+
+// Hands out the turns to probe a batch, one at a time, in the order asked.
+class BatchTurns {
+public:
+    QCoro::Task<> take() {
+        while (m_busy) {
+            Wakeup turn;
+            m_waiting.push_back(&turn);
+            co_await turn.wait();
+        }
+        m_busy = true;
+    }
+
+    void end() {
+        m_busy = false;
+        if (!m_waiting.empty()) {
+            m_waiting.front()->wake();
+            m_waiting.pop_front();
+        }
+    }
+
+private:
+    bool m_busy = false;
+    std::deque<Wakeup*> m_waiting;
+};
+
 namespace {
 
 // The first part of an address text as a number, or -1 when it is not one.
@@ -124,8 +151,8 @@ QStringList addressesOf(const QStringList& subnets) {
     return addresses;
 }
 
-QCoro::Task<QList<NetworkPrinterInfo>> runScan(QStringList subnets, std::unique_ptr<DnsSdBrowse> browse,
-                                               NetworkDiscovery::Found found,
+QCoro::Task<QList<NetworkPrinterInfo>> runScan(QStringList subnets, std::shared_ptr<BatchTurns> turns,
+                                               std::unique_ptr<DnsSdBrowse> browse, NetworkDiscovery::Found found,
                                                NetworkDiscovery::KeepGoing keepGoing) {
     QList<NetworkPrinterInfo> result;
     if (subnets.isEmpty())
@@ -152,6 +179,12 @@ QCoro::Task<QList<NetworkPrinterInfo>> runScan(QStringList subnets, std::unique_
             stopped = true;
             break;
         }
+        co_await turns->take();
+        if (keepGoing && !keepGoing()) {
+            turns->end();
+            stopped = true;
+            break;
+        }
         const qsizetype end = std::min<qsizetype>(start + NetworkDiscovery::kBatchSize, addresses.size());
         // The tasks start at once, so the whole batch is in flight while the first one is awaited.
         std::vector<QCoro::Task<std::optional<NetworkPrinterInfo>>> probes;
@@ -164,6 +197,7 @@ QCoro::Task<QList<NetworkPrinterInfo>> runScan(QStringList subnets, std::unique_
             if (printer)
                 batch.append(*printer);
         }
+        turns->end();
 
         if (browse)
             announced.add(browse->takeArrived());
@@ -188,14 +222,15 @@ QCoro::Task<QList<NetworkPrinterInfo>> runScan(QStringList subnets, std::unique_
 
 NetworkDiscovery::NetworkDiscovery(SubnetSource subnets, std::shared_ptr<const DnsSdBrowser> announcements)
     : m_subnets(std::move(subnets))
-    , m_announcements(std::move(announcements)) {}
+    , m_announcements(std::move(announcements))
+    , m_turns(std::make_shared<BatchTurns>()) {}
 
 QCoro::Task<QList<NetworkPrinterInfo>> NetworkDiscovery::scan(Found found, KeepGoing keepGoing) const {
     // Everything the scan needs is taken now: the scan may outlive this object.
     QStringList subnets = m_subnets();
     std::unique_ptr<DnsSdBrowse> browse =
         m_announcements && !subnets.isEmpty() ? m_announcements->start() : nullptr;
-    return runScan(std::move(subnets), std::move(browse), std::move(found), std::move(keepGoing));
+    return runScan(std::move(subnets), m_turns, std::move(browse), std::move(found), std::move(keepGoing));
 }
 
 QStringList NetworkDiscovery::localSubnets() {

@@ -14,6 +14,8 @@
 
 namespace brevalo {
 
+class BatchTurns;
+
 // Finds printers on the local networks: every host of the private IPv4 /24 subnets the computer
 // belongs to that accepts a TCP connection on the raw printing port, and, when a DNS-SD browser is
 // given, the printers that announce raw printing, wherever they are on the link.
@@ -36,7 +38,9 @@ public:
     explicit NetworkDiscovery(SubnetSource subnets = &localSubnets,
                               std::shared_ptr<const DnsSdBrowser> announcements = nullptr);
 
-    // Probes the subnets in batches of kBatchSize addresses, one batch after the other, and reports
+    // Probes the subnets in batches of kBatchSize addresses, one batch after the other (also across
+    // the scans of this object and its copies, so that no more than kBatchSize probes are ever open
+    // together, even when a new search starts while an abandoned one still probes), and reports
     // each batch's printers through `found` once the whole batch has ended, in subnet then host
     // order; announced printers join the report of the batch in which they are known, without
     // repeating an address. The list holds everything reported.
@@ -54,6 +58,7 @@ public:
 private:
     SubnetSource m_subnets;
     std::shared_ptr<const DnsSdBrowser> m_announcements;
+    std::shared_ptr<BatchTurns> m_turns;
 };
 
 } // namespace brevalo

@@ -19,7 +19,8 @@ namespace brevalo {
 //
 // One search is current at a time: starting a search, abandonSearch() or destroying the service
 // abandons the running one, whose candidates then never reach the caller (its found callback is no
-// longer called and its result is nothing). An abandoned network scan stops before its next batch.
+// longer called and its result is nothing). An abandoned network scan stops before its next batch,
+// and a new one waits for the batch still being probed.
 class PrinterDiscoveryService {
 public:
     using Candidates = QList<DiscoveredPrinter>;
