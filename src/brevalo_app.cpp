@@ -2,7 +2,7 @@
 
 #include "components/desk_log.h"
 #include "components/screen_stack.h"
-#include "screens/dashboard_screen.h"
+#include "screens/desk_screens.h"
 #include "screens/printer_wizard_screen.h"
 #include "components/theme.h"
 #include "l10n/language.h"
@@ -85,11 +85,12 @@ void prepareProcess() {
 std::unique_ptr<BrevaloApp> startDesk() {
     registerPlatformFacilities(platformFacilities());
     Language::load();
-    DashboardScreen::Screens screens;
-    // The dashboard does not take the printer saved: it reloads its settings when the wizard closes.
-    screens.printerWizard = [] { return new PrinterWizardScreen(std::nullopt); };
+    // Every printer button of the desk opens the printer wizard above its screen.
+    const PrinterSetup printerSetup = [](QWidget* from, std::optional<PrinterConfig> starting) {
+        return PrinterWizardScreen::open(from, std::move(starting));
+    };
     auto desk = std::make_unique<BrevaloApp>(
-        [screens](ScreenStack&) { return new DashboardScreen({}, screens); });
+        [printerSetup](ScreenStack&) { return new DashboardScreen({}, deskScreens(printerSetup)); });
     desk->show();
     return desk;
 }

@@ -251,7 +251,7 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
         }
         break;
     case Icon::ArrowBack:
-        strokePolyline(painter, {QPointF(20, 12), QPointF(4.5, 12)}, 2.2, color);
+        strokePolyline(painter, {QPointF(20, 12), QPointF(5, 12)}, 2.2, color);
         strokePolyline(painter, {QPointF(11, 5.5), QPointF(4.5, 12), QPointF(11, 18.5)}, 2.2, color);
         break;
     case Icon::ChevronRight:
@@ -286,7 +286,6 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
             for (qreal x : {5.0, 19.0})
                 painter.drawEllipse(QPointF(x, 12), 1.3, 1.3);
         break;
-    case Icon::Receipt:
     case Icon::ReceiptLong:
     case Icon::ReceiptShort: {
         const qreal bottom = icon == Icon::ReceiptShort ? 15 : 22;
@@ -326,6 +325,97 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
     case Icon::Check:
         strokePolyline(painter, {QPointF(4.5, 12.5), QPointF(9.5, 17.5), QPointF(19.5, 7)}, 2.6, color);
         break;
+    case Icon::Speaker: {
+        painter.setPen(Qt::NoPen);
+        QPainterPath cone;
+        cone.moveTo(3, 9);
+        cone.lineTo(7, 9);
+        cone.lineTo(12, 4);
+        cone.lineTo(12, 20);
+        cone.lineTo(7, 15);
+        cone.lineTo(3, 15);
+        cone.closeSubpath();
+        painter.drawPath(cone);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(10, 8, 6, 8), -60 * 16, 120 * 16);
+        painter.drawArc(QRectF(9, 4, 11, 16), -60 * 16, 120 * 16);
+        break;
+    }
+    case Icon::Wand:
+        strokePolyline(painter, {QPointF(4, 20), QPointF(15, 9)}, 2.6, color);
+        painter.setPen(Qt::NoPen);
+        for (const QPointF star : {QPointF(18, 4), QPointF(20.5, 11), QPointF(11.5, 3.5)})
+            painter.drawEllipse(star, 1.4, 1.4);
+        painter.drawRect(QRectF(15.5, 5.5, 3, 3));
+        break;
+    case Icon::Signal:
+        painter.setPen(Qt::NoPen);
+        painter.drawRect(QRectF(3, 16, 3.5, 5));
+        painter.drawRect(QRectF(8.5, 12, 3.5, 9));
+        painter.drawRect(QRectF(14, 8, 3.5, 13));
+        painter.drawRect(QRectF(19.5, 3, 2.5, 18));
+        break;
+    case Icon::Building: {
+        painter.setPen(Qt::NoPen);
+        QPainterPath block;
+        block.addRect(4, 3, 11, 18);
+        block.addRect(15, 9, 6, 12);
+        QPainterPath windows;
+        for (const qreal y : {5.5, 9.5, 13.5})
+            for (const qreal x : {6.0, 10.5})
+                windows.addRect(x, y, 2.5, 2.5);
+        windows.addRect(8, 17.5, 3, 3.5);
+        windows.addRect(16.5, 11.5, 3, 2.5);
+        windows.addRect(16.5, 15.5, 3, 2.5);
+        painter.drawPath(block.simplified().subtracted(windows));
+        break;
+    }
+    case Icon::Globe:
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(color, 1.8));
+        painter.drawEllipse(QPointF(12, 12), 9, 9);
+        painter.drawEllipse(QPointF(12, 12), 4, 9);
+        painter.drawLine(QPointF(3, 12), QPointF(21, 12));
+        painter.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
+        painter.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
+        break;
+    case Icon::OpenInNew:
+        strokePolyline(painter, {QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)},
+                       2, color);
+        strokePolyline(painter, {QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}, 2, color);
+        strokePolyline(painter, {QPointF(20, 4), QPointF(11, 13)}, 2, color);
+        break;
+    case Icon::Document: {
+        painter.setPen(Qt::NoPen);
+        QPainterPath sheet;
+        sheet.moveTo(5, 2);
+        sheet.lineTo(14, 2);
+        sheet.lineTo(19, 7);
+        sheet.lineTo(19, 22);
+        sheet.lineTo(5, 22);
+        sheet.closeSubpath();
+        painter.drawPath(sheet);
+        for (const qreal y : {11.0, 14.5, 18.0})
+            cutPolyline(painter, {QPointF(8, y), QPointF(16, y)}, 1.6);
+        break;
+    }
+    case Icon::Receipt: {
+        painter.setPen(Qt::NoPen);
+        QPainterPath roll;
+        roll.moveTo(5, 2);
+        roll.lineTo(19, 2);
+        roll.lineTo(19, 22);
+        for (int i = 0; i < 4; ++i) {
+            roll.lineTo(19 - 1.75 - 3.5 * i, 20.5);
+            roll.lineTo(19 - 3.5 * (i + 1), 22);
+        }
+        roll.closeSubpath();
+        painter.drawPath(roll);
+        for (const qreal y : {6.0, 9.5, 13.0, 16.5})
+            cutPolyline(painter, {QPointF(8, y), QPointF(16, y)}, 1.6);
+        break;
+    }
     }
 }
 

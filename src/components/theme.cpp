@@ -97,6 +97,41 @@ QToolTip { color: {surface}; background-color: {onSurface}; border: none; paddin
 #cardTotal { font-size: 16px; font-weight: 800; }
 #cardPayment { color: {grey}; font-size: 13px; }
 #stateLabel { color: {grey}; font-size: 13px; }
+
+#settingsScreen, #printTestScreen, #aboutScreen, #licencesPage, #setupContent { background-color: {surface}; }
+#setupCard, #printerCard { background-color: {white}; border: 1px solid {outline}; border-radius: 12px; }
+#sectionHeading { font-size: 18px; font-weight: bold; color: {onSurface}; }
+#fieldLabel { font-size: 14px; font-weight: 600; }
+#helpLine, #rowSubtitle { color: {subTextGrey}; font-size: 12px; }
+#rowTitle { font-size: 15px; font-weight: 600; }
+QLineEdit#setupField, QPlainTextEdit#receiptText, QComboBox#languageList {
+    background-color: {white}; border: 1px solid {outline}; border-radius: 6px; padding: 8px; }
+QComboBox#languageList::drop-down { border: none; width: 32px; }
+#backButton { background-color: transparent; border: none; border-radius: 20px; }
+#backButton:hover { background-color: {onPrimaryHover}; }
+#backButton:focus { border: 2px solid {white}; }
+QLineEdit#setupField:focus, QPlainTextEdit#receiptText:focus, QComboBox#languageList:focus { border: 2px solid {primary}; }
+#saveButton, #printButton { background-color: {primary}; color: {white}; font-size: 16px; font-weight: bold;
+    border: none; border-radius: 24px; min-height: 48px; padding: 0 24px; }
+#saveButton:pressed, #printButton:pressed { background-color: {primaryPressed}; }
+#saveButton:focus, #printButton:focus { border: 3px solid {focusRing}; }
+#printButton:disabled { background-color: {disabledFill}; color: {disabledText}; }
+#outlinedButton { color: {primary}; background-color: transparent; border: 1px solid {outline};
+    border-radius: 20px; min-height: 40px; padding: 0 16px; font-weight: 600; }
+#outlinedButton:focus { border: 2px solid {primary}; }
+#outlinedButton:disabled, #textButton:disabled { color: {disabledText}; }
+#textButton { color: {primary}; background-color: transparent; border: none; border-radius: 20px;
+    min-height: 40px; padding: 0 12px; font-weight: 600; }
+#textButton:hover, #outlinedButton:hover { background-color: {hoverFill}; }
+#textButton:focus { border: 2px solid {primary}; }
+#aboutName { font-size: 24px; font-weight: bold; }
+#aboutVersion { font-size: 14px; }
+#aboutDescription { color: {darkGrey}; font-size: 14px; }
+#legalText { font-size: 13px; color: {onSurface}; }
+#legalText[trademark="true"] { font-style: italic; }
+#publisherEntry { background-color: transparent; border: none; }
+#publisherEntry:hover { background-color: {hoverFill}; }
+#publisherEntry:focus { border: 2px solid {primary}; border-radius: 8px; }
 )");
     const std::pair<const char*, QString> tokens[] = {
         {"surface", css(kSurface)},
@@ -121,6 +156,13 @@ QToolTip { color: {surface}; background-color: {onSurface}; border: none; paddin
         {"dueText", css(kDueText)},
         {"bandGrey", css(kBandGrey)},
         {"dividerGrey", css(kDividerGrey)},
+        {"outline", css(kOutline)},
+        {"onPrimaryHover", css(withOpacity(kWhite, 0.16))},
+        {"primaryPressed", css(QColor(kPrimary).darker(120))},
+        {"focusRing", css(withOpacity(kPrimary, 0.45))},
+        {"hoverFill", css(withOpacity(kPrimary, 0.08))},
+        {"disabledFill", css(withOpacity(kOnSurface, kDisabledBackgroundOpacity))},
+        {"disabledText", css(withOpacity(kOnSurface, kDisabledForegroundOpacity))},
     };
     for (const auto& [name, value] : tokens)
         sheet.replace(QStringLiteral("{%1}").arg(QLatin1StringView(name)), value);

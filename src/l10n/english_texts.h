@@ -103,8 +103,7 @@ public:
     QString testImpressionOk() const override { return QStringLiteral("Printing OK!"); }
 
     // Printer wizard
-    QString configurerImprimante() const override { return QStringLiteral("Set up a printer"); }
-    QString retour() const override { return QStringLiteral("Back"); }
+    QString retourEtape() const override { return QStringLiteral("Back"); }
     QString etapeSur(int n) const override { return QStringLiteral("Step %1 of 4").arg(n); }
     QString etapeConnexion() const override { return QStringLiteral("Connection type"); }
     QString etapeChoix() const override { return QStringLiteral("Choose the printer"); }
@@ -154,7 +153,6 @@ public:
     QString essayerModeCompatibilite() const override { return QStringLiteral("Try compatibility mode"); }
     QString modifierReglages() const override { return QStringLiteral("Change the settings"); }
     QString choisirAutreImprimante() const override { return QStringLiteral("Choose another printer"); }
-    QString pageTestEnvoyee() const override { return QStringLiteral("Test page sent"); }
     QString transmiseSpouleur() const override { return QStringLiteral("Handed over to the Windows spooler."); }
     QString etatNonRenvoye() const override { return QStringLiteral("The printer did not report its status."); }
     QString imprimanteEtat(const QString& status) const override { return QStringLiteral("Printer: %1").arg(status); }
@@ -261,6 +259,102 @@ public:
     QString aPropos() const override { return QStringLiteral("About"); }
     QString versionMenu() const override { return QStringLiteral("Version 1.2.7 — Talvenor"); }
     QString droitsMenu() const override { return QStringLiteral("© 2026 Talvenor — all rights reserved"); }
+
+    // Settings screen
+    QString sectionBoutique() const override { return QStringLiteral("Shop"); }
+    QString urlBoutique() const override { return QStringLiteral("Shop URL"); }
+    QString aideUrl() const override { return QStringLiteral("E.g. https://www.myshop.com/ or https://www.myshop.com/subfolder/ (shown in the module settings)"); }
+    QString cleSecurite() const override { return QStringLiteral("Security key"); }
+    QString aideCle() const override { return QStringLiteral("Optional if the URL already contains key=…"); }
+    QString actualisationSecondes() const override { return QStringLiteral("Order refresh (seconds)"); }
+    QString aideActualisation() const override { return QStringLiteral("Between 10 and 3600 — 30 recommended"); }
+    QString testerBoutique() const override { return QStringLiteral("Test the shop"); }
+    QString impressionAuto() const override { return QStringLiteral("Automatic printing"); }
+    QString impressionAutoDetail() const override { return QStringLiteral("Automatically prints every new order"); }
+    QString sonNouvelleCommande() const override { return QStringLiteral("New order sound"); }
+    QString sonNouvelleCommandeDetail() const override { return QStringLiteral("Ring when an order arrives (Windows volume)"); }
+    QString testerSon() const override { return QStringLiteral("Test the sound"); }
+    QString ecranVeille() const override { return QStringLiteral("Screen saver"); }
+    QString ecranVeilleDetail() const override { return QStringLiteral("After a while without activity the logo drifts across the screen; a new order or a touch makes it disappear"); }
+    QString veilleApres() const override { return QStringLiteral("Screen saver after (minutes)"); }
+    QString aideVeille() const override { return QStringLiteral("Between 1 and 120 — 5 by default"); }
+    QString demarrerAvecOrdinateur() const override { return QStringLiteral("Start with this computer"); }
+    QString demarrerAvecOrdinateurDetail() const override { return QStringLiteral("Brevalo opens by itself when the session starts, for example after a power cut"); }
+    QString demarrageAutoImpossible(const QString& error) const override { return QStringLiteral("Cannot set the automatic start: %1").arg(error); }
+    QString langue() const override { return QStringLiteral("Language"); }
+    QString enregistrer() const override { return QStringLiteral("Save"); }
+    QString sectionImprimante() const override { return QStringLiteral("Printer"); }
+    QString aucuneImprimanteConfiguree() const override { return QStringLiteral("No printer configured"); }
+    QString imprimanteReseauOuPc() const override { return QStringLiteral("Network printer or one installed on this PC"); }
+    QString configurerImprimante() const override { return QStringLiteral("Set up a printer"); }
+    QString changerImprimante() const override { return QStringLiteral("Change printer"); }
+    QString testerLaConnexion() const override { return QStringLiteral("Test the connection"); }
+    QString parametresEnregistres() const override { return QStringLiteral("Settings saved"); }
+    QString cleNonEnregistree(const QString& error) const override { return QStringLiteral("Nothing was saved: the credential store cannot keep the security key (%1)").arg(error); }
+    QString enregistrementImpossible(const QString& error) const override { return QStringLiteral("Cannot save: %1").arg(error); }
+    QString connecteA(const QString& shop, const QString& date, const QString& time) const override { return QStringLiteral("Connected to %1 (server date: %2 %3).").arg(shop, date, time); }
+    QString moduleServeur(const QString& name, const QString& version) const override { return QStringLiteral(" Module: %1 %2.").arg(name, version); }
+    QString moduleDesactive() const override { return QStringLiteral(" Warning: the module is disabled in PrestaShop."); }
+    QString heuresOuvertureDesactivees() const override { return QStringLiteral(" Opening hours disabled: orders without a pickup time."); }
+    QString pensezEnregistrer() const override { return QStringLiteral(" Remember to save."); }
+    QString erreurSon(const QString& error) const override { return QStringLiteral("Sound failed: %1").arg(error); }
+    QString joignableWindows() const override { return QStringLiteral("Printer reachable (Windows)."); }
+    QString joignableSansEtat() const override { return QStringLiteral("Printer reachable (no status reply)."); }
+    QString connexionOk(const QString& status) const override { return QStringLiteral("Connection OK — %1").arg(status); }
+    QString connexionImpossible(const QString& error) const override { return QStringLiteral("Connection failed: %1").arg(error); }
+    QString imprimanteEnregistree(const QString& name) const override { return QStringLiteral("Printer \"%1\" saved").arg(name); }
+    QString retour() const override { return QStringLiteral("Back"); }
+
+    // Print test screen
+    QString touchezConfigurer() const override { return QStringLiteral("Tap \"Set up\" to start the wizard"); }
+    QString changer() const override { return QStringLiteral("Change"); }
+    QString ticketDeCaisse() const override { return QStringLiteral("Receipt"); }
+    QString imprimerLeTicket() const override { return QStringLiteral("Print the receipt"); }
+    QString impressionEnCours() const override { return QStringLiteral("Printing..."); }
+    QString pageDeTest() const override { return QStringLiteral("Test page"); }
+    QString testerConnexionCourt() const override { return QStringLiteral("Test connection"); }
+    QString configurezDabord() const override { return QStringLiteral("Set up a printer first."); }
+    QString succesTransmisWindows(const QString& label) const override { return QStringLiteral("%1 (handed over to Windows)").arg(label); }
+    QString succesSansEtat(const QString& label) const override { return QStringLiteral("%1 (the printer did not report its status)").arg(label); }
+    QString etProbleme(const QString& label, const QString& status) const override { return QStringLiteral("%1, but: %2").arg(label, status); }
+    QString succesAvecEtat(const QString& label, const QString& status) const override { return QStringLiteral("%1 — %2").arg(label, status); }
+    QString actionErreur(const QString& name, const QString& error) const override { return QStringLiteral("%1: %2").arg(name, error); }
+    QString connexionReussie() const override { return QStringLiteral("Connection OK"); }
+    QString pageTestEnvoyee() const override { return QStringLiteral("Test page sent"); }
+    QString ticketImprimeCourt() const override { return QStringLiteral("Receipt printed"); }
+    QString nomTestConnexion() const override { return QStringLiteral("Connection test"); }
+    QString nomImpression() const override { return QStringLiteral("Printing"); }
+
+    // About screen
+    QString versionApplication() const override { return QStringLiteral("Version 1.2.7"); }
+    QString descriptionApplication() const override { return QStringLiteral("Automatic printing of PrestaShop orders"); }
+    QString editeur() const override { return QStringLiteral("Publisher"); }
+    QString editeurDetail() const override { return QStringLiteral("Publisher of the PrestaShop module, the app and the Windows software"); }
+    QString siteDetail() const override { return QStringLiteral("Documentation, downloads and support"); }
+    QString droitsAuteur() const override { return QStringLiteral("Copyright"); }
+    QString mentionDroits() const override { return QStringLiteral("© 2026 Talvenor. Brevalo, its PrestaShop module and their logos are the property of Talvenor."); }
+    QString mentionLicence() const override { return QStringLiteral("This software is licensed to the shops that use the Brevalo module; any copying, modification or redistribution without Talvenor's written consent is forbidden."); }
+    QString mentionDonnees() const override { return QStringLiteral("Orders and customer details stay between the shop and this computer: Brevalo sends them to no other service."); }
+    QString mentionComposants() const override { return QStringLiteral("Brevalo uses free software components published under their own licences, listed with their texts below."); }
+    QString mentionMarques() const override { return QStringLiteral("PrestaShop, Android, iOS and Windows are trademarks of their respective owners."); }
+    QString licencesTiers() const override { return QStringLiteral("Third-party component licences"); }
+    QString impossibleOuvrir(const QString& address) const override { return QStringLiteral("Cannot open %1").arg(address); }
+    QString ticketExemple() const override
+    {
+        return QStringLiteral("Brevalo Shop\n"
+                              "Order #BV-20260910-001\n"
+                              "Date: 10/09/2026 14:32\n"
+                              "Pickup: 14:45\n"
+                              "Customer: Lucien Ferrand\n"
+                              "\n"
+                              "Products:\n"
+                              "1x Pizza Margherita    8.50\n"
+                              "2x Coca-Cola           4.00\n"
+                              "\n"
+                              "TOTAL: 12.50\n"
+                              "Payment: Card\n"
+                              "Thank you for your order!");
+    }
 };
 
 } // namespace brevalo

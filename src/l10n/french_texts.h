@@ -103,8 +103,7 @@ public:
     QString testImpressionOk() const override { return QStringLiteral("Impression OK !"); }
 
     // Printer wizard
-    QString configurerImprimante() const override { return QStringLiteral("Configurer une imprimante"); }
-    QString retour() const override { return QStringLiteral("Retour"); }
+    QString retourEtape() const override { return QStringLiteral("Retour"); }
     QString etapeSur(int n) const override { return QStringLiteral("Étape %1 sur 4").arg(n); }
     QString etapeConnexion() const override { return QStringLiteral("Type de connexion"); }
     QString etapeChoix() const override { return QStringLiteral("Choisir l'imprimante"); }
@@ -154,7 +153,6 @@ public:
     QString essayerModeCompatibilite() const override { return QStringLiteral("Essayer le mode compatibilité"); }
     QString modifierReglages() const override { return QStringLiteral("Modifier les réglages"); }
     QString choisirAutreImprimante() const override { return QStringLiteral("Choisir une autre imprimante"); }
-    QString pageTestEnvoyee() const override { return QStringLiteral("Page de test envoyée"); }
     QString transmiseSpouleur() const override { return QStringLiteral("Transmise au spouleur Windows."); }
     QString etatNonRenvoye() const override { return QStringLiteral("L'imprimante n'a pas renvoyé son état."); }
     QString imprimanteEtat(const QString& status) const override { return QStringLiteral("Imprimante : %1").arg(status); }
@@ -261,6 +259,102 @@ public:
     QString aPropos() const override { return QStringLiteral("À propos"); }
     QString versionMenu() const override { return QStringLiteral("Version 1.2.7 — Talvenor"); }
     QString droitsMenu() const override { return QStringLiteral("© 2026 Talvenor — tous droits réservés"); }
+
+    // Settings screen
+    QString sectionBoutique() const override { return QStringLiteral("Boutique"); }
+    QString urlBoutique() const override { return QStringLiteral("URL de la boutique"); }
+    QString aideUrl() const override { return QStringLiteral("Ex. https://www.maboutique.fr/ ou https://www.maboutique.fr/sous-dossier/ (affichée dans la config. du module)"); }
+    QString cleSecurite() const override { return QStringLiteral("Clé de sécurité"); }
+    QString aideCle() const override { return QStringLiteral("Facultatif si l'URL contient déjà key=…"); }
+    QString actualisationSecondes() const override { return QStringLiteral("Actualisation des commandes (secondes)"); }
+    QString aideActualisation() const override { return QStringLiteral("Entre 10 et 3600 — 30 conseillé"); }
+    QString testerBoutique() const override { return QStringLiteral("Tester la boutique"); }
+    QString impressionAuto() const override { return QStringLiteral("Impression auto"); }
+    QString impressionAutoDetail() const override { return QStringLiteral("Imprime automatiquement chaque nouvelle commande"); }
+    QString sonNouvelleCommande() const override { return QStringLiteral("Son nouvelle commande"); }
+    QString sonNouvelleCommandeDetail() const override { return QStringLiteral("Sonnerie à l'arrivée d'une commande (volume de Windows)"); }
+    QString testerSon() const override { return QStringLiteral("Tester le son"); }
+    QString ecranVeille() const override { return QStringLiteral("Écran de veille"); }
+    QString ecranVeilleDetail() const override { return QStringLiteral("Après un moment sans activité, le logo se promène sur l'écran ; une nouvelle commande ou un contact le fait disparaître"); }
+    QString veilleApres() const override { return QStringLiteral("Veille après (minutes)"); }
+    QString aideVeille() const override { return QStringLiteral("Entre 1 et 120 — 5 par défaut"); }
+    QString demarrerAvecOrdinateur() const override { return QStringLiteral("Démarrer avec cet ordinateur"); }
+    QString demarrerAvecOrdinateurDetail() const override { return QStringLiteral("Brevalo s'ouvre tout seul à l'ouverture de la session, par exemple après une coupure de courant"); }
+    QString demarrageAutoImpossible(const QString& error) const override { return QStringLiteral("Démarrage automatique impossible : %1").arg(error); }
+    QString langue() const override { return QStringLiteral("Langue"); }
+    QString enregistrer() const override { return QStringLiteral("Enregistrer"); }
+    QString sectionImprimante() const override { return QStringLiteral("Imprimante"); }
+    QString aucuneImprimanteConfiguree() const override { return QStringLiteral("Aucune imprimante configurée"); }
+    QString imprimanteReseauOuPc() const override { return QStringLiteral("Imprimante réseau ou installée sur ce PC"); }
+    QString configurerImprimante() const override { return QStringLiteral("Configurer une imprimante"); }
+    QString changerImprimante() const override { return QStringLiteral("Changer d'imprimante"); }
+    QString testerLaConnexion() const override { return QStringLiteral("Tester la connexion"); }
+    QString parametresEnregistres() const override { return QStringLiteral("Paramètres enregistrés"); }
+    QString cleNonEnregistree(const QString& error) const override { return QStringLiteral("Rien n'a été enregistré : le coffre des identifiants ne peut pas garder la clé de sécurité (%1)").arg(error); }
+    QString enregistrementImpossible(const QString& error) const override { return QStringLiteral("Enregistrement impossible : %1").arg(error); }
+    QString connecteA(const QString& shop, const QString& date, const QString& time) const override { return QStringLiteral("Connecté à %1 (date serveur : %2 %3).").arg(shop, date, time); }
+    QString moduleServeur(const QString& name, const QString& version) const override { return QStringLiteral(" Module : %1 %2.").arg(name, version); }
+    QString moduleDesactive() const override { return QStringLiteral(" Attention : le module est désactivé dans PrestaShop."); }
+    QString heuresOuvertureDesactivees() const override { return QStringLiteral(" Heures d'ouverture désactivées : commandes sans heure de retrait."); }
+    QString pensezEnregistrer() const override { return QStringLiteral(" Pensez à enregistrer."); }
+    QString erreurSon(const QString& error) const override { return QStringLiteral("Son impossible : %1").arg(error); }
+    QString joignableWindows() const override { return QStringLiteral("Imprimante joignable (Windows)."); }
+    QString joignableSansEtat() const override { return QStringLiteral("Imprimante joignable (pas de réponse d'état)."); }
+    QString connexionOk(const QString& status) const override { return QStringLiteral("Connexion OK — %1").arg(status); }
+    QString connexionImpossible(const QString& error) const override { return QStringLiteral("Connexion impossible : %1").arg(error); }
+    QString imprimanteEnregistree(const QString& name) const override { return QStringLiteral("Imprimante « %1 » enregistrée").arg(name); }
+    QString retour() const override { return QStringLiteral("Retour"); }
+
+    // Print test screen
+    QString touchezConfigurer() const override { return QStringLiteral("Touchez « Configurer » pour lancer l'assistant"); }
+    QString changer() const override { return QStringLiteral("Changer"); }
+    QString ticketDeCaisse() const override { return QStringLiteral("Ticket de caisse"); }
+    QString imprimerLeTicket() const override { return QStringLiteral("Imprimer le ticket"); }
+    QString impressionEnCours() const override { return QStringLiteral("Impression..."); }
+    QString pageDeTest() const override { return QStringLiteral("Page de test"); }
+    QString testerConnexionCourt() const override { return QStringLiteral("Tester connexion"); }
+    QString configurezDabord() const override { return QStringLiteral("Configurez d'abord une imprimante."); }
+    QString succesTransmisWindows(const QString& label) const override { return QStringLiteral("%1 (transmis à Windows)").arg(label); }
+    QString succesSansEtat(const QString& label) const override { return QStringLiteral("%1 (l'imprimante n'a pas renvoyé son état)").arg(label); }
+    QString etProbleme(const QString& label, const QString& status) const override { return QStringLiteral("%1, mais : %2").arg(label, status); }
+    QString succesAvecEtat(const QString& label, const QString& status) const override { return QStringLiteral("%1 — %2").arg(label, status); }
+    QString actionErreur(const QString& name, const QString& error) const override { return QStringLiteral("%1 : %2").arg(name, error); }
+    QString connexionReussie() const override { return QStringLiteral("Connexion OK"); }
+    QString pageTestEnvoyee() const override { return QStringLiteral("Page de test envoyée"); }
+    QString ticketImprimeCourt() const override { return QStringLiteral("Ticket imprimé"); }
+    QString nomTestConnexion() const override { return QStringLiteral("Test connexion"); }
+    QString nomImpression() const override { return QStringLiteral("Impression"); }
+
+    // About screen
+    QString versionApplication() const override { return QStringLiteral("Version 1.2.7"); }
+    QString descriptionApplication() const override { return QStringLiteral("Impression automatique des commandes PrestaShop"); }
+    QString editeur() const override { return QStringLiteral("Éditeur"); }
+    QString editeurDetail() const override { return QStringLiteral("Éditeur du module PrestaShop, de l'application et du logiciel Windows"); }
+    QString siteDetail() const override { return QStringLiteral("Documentation, téléchargements et assistance"); }
+    QString droitsAuteur() const override { return QStringLiteral("Droits d'auteur"); }
+    QString mentionDroits() const override { return QStringLiteral("© 2026 Talvenor. Brevalo, son module PrestaShop et leurs logos sont la propriété de Talvenor."); }
+    QString mentionLicence() const override { return QStringLiteral("Ce logiciel est concédé sous licence aux boutiques qui utilisent le module Brevalo ; toute copie, modification ou redistribution sans l'accord écrit de Talvenor est interdite."); }
+    QString mentionDonnees() const override { return QStringLiteral("Les commandes et les coordonnées des clients restent entre la boutique et ce poste : Brevalo ne les envoie à aucun autre service."); }
+    QString mentionComposants() const override { return QStringLiteral("Brevalo utilise des composants libres publiés sous leurs propres licences, dont la liste et les textes figurent ci-dessous."); }
+    QString mentionMarques() const override { return QStringLiteral("PrestaShop, Android, iOS et Windows sont des marques de leurs propriétaires respectifs."); }
+    QString licencesTiers() const override { return QStringLiteral("Licences des composants tiers"); }
+    QString impossibleOuvrir(const QString& address) const override { return QStringLiteral("Impossible d'ouvrir %1").arg(address); }
+    QString ticketExemple() const override
+    {
+        return QStringLiteral("Boutique Brevalo\n"
+                              "Commande #BV-20260910-001\n"
+                              "Date : 10/09/2026 14:32\n"
+                              "Retrait : 14:45\n"
+                              "Client : Lucien Ferrand\n"
+                              "\n"
+                              "Produits :\n"
+                              "1x Pizza Margherita    8.50\n"
+                              "2x Coca-Cola           4.00\n"
+                              "\n"
+                              "TOTAL : 12.50\n"
+                              "Paiement : Carte\n"
+                              "Merci de votre commande !");
+    }
 };
 
 } // namespace brevalo

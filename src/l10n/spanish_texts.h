@@ -103,8 +103,7 @@ public:
     QString testImpressionOk() const override { return QStringLiteral("¡Impresión correcta!"); }
 
     // Printer wizard
-    QString configurerImprimante() const override { return QStringLiteral("Configurar una impresora"); }
-    QString retour() const override { return QStringLiteral("Atrás"); }
+    QString retourEtape() const override { return QStringLiteral("Atrás"); }
     QString etapeSur(int n) const override { return QStringLiteral("Paso %1 de 4").arg(n); }
     QString etapeConnexion() const override { return QStringLiteral("Tipo de conexión"); }
     QString etapeChoix() const override { return QStringLiteral("Elegir la impresora"); }
@@ -154,7 +153,6 @@ public:
     QString essayerModeCompatibilite() const override { return QStringLiteral("Probar el modo compatibilidad"); }
     QString modifierReglages() const override { return QStringLiteral("Modificar los ajustes"); }
     QString choisirAutreImprimante() const override { return QStringLiteral("Elegir otra impresora"); }
-    QString pageTestEnvoyee() const override { return QStringLiteral("Página de prueba enviada"); }
     QString transmiseSpouleur() const override { return QStringLiteral("Entregada a la cola de impresión de Windows."); }
     QString etatNonRenvoye() const override { return QStringLiteral("La impresora no ha devuelto su estado."); }
     QString imprimanteEtat(const QString& status) const override { return QStringLiteral("Impresora: %1").arg(status); }
@@ -261,6 +259,102 @@ public:
     QString aPropos() const override { return QStringLiteral("Acerca de"); }
     QString versionMenu() const override { return QStringLiteral("Versión 1.2.7 — Talvenor"); }
     QString droitsMenu() const override { return QStringLiteral("© 2026 Talvenor — todos los derechos reservados"); }
+
+    // Settings screen
+    QString sectionBoutique() const override { return QStringLiteral("Tienda"); }
+    QString urlBoutique() const override { return QStringLiteral("URL de la tienda"); }
+    QString aideUrl() const override { return QStringLiteral("Ej. https://www.mitienda.es/ o https://www.mitienda.es/subcarpeta/ (se muestra en la configuración del módulo)"); }
+    QString cleSecurite() const override { return QStringLiteral("Clave de seguridad"); }
+    QString aideCle() const override { return QStringLiteral("Opcional si la URL ya contiene key=…"); }
+    QString actualisationSecondes() const override { return QStringLiteral("Actualización de pedidos (segundos)"); }
+    QString aideActualisation() const override { return QStringLiteral("Entre 10 y 3600 — se recomienda 30"); }
+    QString testerBoutique() const override { return QStringLiteral("Probar la tienda"); }
+    QString impressionAuto() const override { return QStringLiteral("Impresión automática"); }
+    QString impressionAutoDetail() const override { return QStringLiteral("Imprime automáticamente cada pedido nuevo"); }
+    QString sonNouvelleCommande() const override { return QStringLiteral("Sonido de pedido nuevo"); }
+    QString sonNouvelleCommandeDetail() const override { return QStringLiteral("Timbre al llegar un pedido (volumen de Windows)"); }
+    QString testerSon() const override { return QStringLiteral("Probar el sonido"); }
+    QString ecranVeille() const override { return QStringLiteral("Protector de pantalla"); }
+    QString ecranVeilleDetail() const override { return QStringLiteral("Tras un rato sin actividad, el logotipo se pasea por la pantalla; un pedido nuevo o un toque lo hace desaparecer"); }
+    QString veilleApres() const override { return QStringLiteral("Protector tras (minutos)"); }
+    QString aideVeille() const override { return QStringLiteral("Entre 1 y 120 — 5 por defecto"); }
+    QString demarrerAvecOrdinateur() const override { return QStringLiteral("Iniciar con este equipo"); }
+    QString demarrerAvecOrdinateurDetail() const override { return QStringLiteral("Brevalo se abre solo al iniciar la sesión, por ejemplo tras un corte de luz"); }
+    QString demarrageAutoImpossible(const QString& error) const override { return QStringLiteral("No se puede configurar el inicio automático: %1").arg(error); }
+    QString langue() const override { return QStringLiteral("Idioma"); }
+    QString enregistrer() const override { return QStringLiteral("Guardar"); }
+    QString sectionImprimante() const override { return QStringLiteral("Impresora"); }
+    QString aucuneImprimanteConfiguree() const override { return QStringLiteral("Ninguna impresora configurada"); }
+    QString imprimanteReseauOuPc() const override { return QStringLiteral("Impresora de red o instalada en este PC"); }
+    QString configurerImprimante() const override { return QStringLiteral("Configurar una impresora"); }
+    QString changerImprimante() const override { return QStringLiteral("Cambiar de impresora"); }
+    QString testerLaConnexion() const override { return QStringLiteral("Probar la conexión"); }
+    QString parametresEnregistres() const override { return QStringLiteral("Configuración guardada"); }
+    QString cleNonEnregistree(const QString& error) const override { return QStringLiteral("No se ha guardado nada: el almacén de credenciales no puede guardar la clave de seguridad (%1)").arg(error); }
+    QString enregistrementImpossible(const QString& error) const override { return QStringLiteral("No se puede guardar: %1").arg(error); }
+    QString connecteA(const QString& shop, const QString& date, const QString& time) const override { return QStringLiteral("Conectado a %1 (fecha del servidor: %2 %3).").arg(shop, date, time); }
+    QString moduleServeur(const QString& name, const QString& version) const override { return QStringLiteral(" Módulo: %1 %2.").arg(name, version); }
+    QString moduleDesactive() const override { return QStringLiteral(" Atención: el módulo está desactivado en PrestaShop."); }
+    QString heuresOuvertureDesactivees() const override { return QStringLiteral(" Horario de apertura desactivado: pedidos sin hora de recogida."); }
+    QString pensezEnregistrer() const override { return QStringLiteral(" No olvide guardar."); }
+    QString erreurSon(const QString& error) const override { return QStringLiteral("No se puede reproducir el sonido: %1").arg(error); }
+    QString joignableWindows() const override { return QStringLiteral("Impresora accesible (Windows)."); }
+    QString joignableSansEtat() const override { return QStringLiteral("Impresora accesible (sin respuesta de estado)."); }
+    QString connexionOk(const QString& status) const override { return QStringLiteral("Conexión correcta — %1").arg(status); }
+    QString connexionImpossible(const QString& error) const override { return QStringLiteral("No se puede conectar: %1").arg(error); }
+    QString imprimanteEnregistree(const QString& name) const override { return QStringLiteral("Impresora «%1» guardada").arg(name); }
+    QString retour() const override { return QStringLiteral("Volver"); }
+
+    // Print test screen
+    QString touchezConfigurer() const override { return QStringLiteral("Toque «Configurar» para iniciar el asistente"); }
+    QString changer() const override { return QStringLiteral("Cambiar"); }
+    QString ticketDeCaisse() const override { return QStringLiteral("Tique de caja"); }
+    QString imprimerLeTicket() const override { return QStringLiteral("Imprimir el tique"); }
+    QString impressionEnCours() const override { return QStringLiteral("Imprimiendo..."); }
+    QString pageDeTest() const override { return QStringLiteral("Página de prueba"); }
+    QString testerConnexionCourt() const override { return QStringLiteral("Probar conexión"); }
+    QString configurezDabord() const override { return QStringLiteral("Configure primero una impresora."); }
+    QString succesTransmisWindows(const QString& label) const override { return QStringLiteral("%1 (entregado a Windows)").arg(label); }
+    QString succesSansEtat(const QString& label) const override { return QStringLiteral("%1 (la impresora no ha devuelto su estado)").arg(label); }
+    QString etProbleme(const QString& label, const QString& status) const override { return QStringLiteral("%1, pero: %2").arg(label, status); }
+    QString succesAvecEtat(const QString& label, const QString& status) const override { return QStringLiteral("%1 — %2").arg(label, status); }
+    QString actionErreur(const QString& name, const QString& error) const override { return QStringLiteral("%1: %2").arg(name, error); }
+    QString connexionReussie() const override { return QStringLiteral("Conexión correcta"); }
+    QString pageTestEnvoyee() const override { return QStringLiteral("Página de prueba enviada"); }
+    QString ticketImprimeCourt() const override { return QStringLiteral("Tique impreso"); }
+    QString nomTestConnexion() const override { return QStringLiteral("Prueba de conexión"); }
+    QString nomImpression() const override { return QStringLiteral("Impresión"); }
+
+    // About screen
+    QString versionApplication() const override { return QStringLiteral("Versión 1.2.7"); }
+    QString descriptionApplication() const override { return QStringLiteral("Impresión automática de los pedidos de PrestaShop"); }
+    QString editeur() const override { return QStringLiteral("Editor"); }
+    QString editeurDetail() const override { return QStringLiteral("Editor del módulo PrestaShop, de la aplicación y del software para Windows"); }
+    QString siteDetail() const override { return QStringLiteral("Documentación, descargas y asistencia"); }
+    QString droitsAuteur() const override { return QStringLiteral("Derechos de autor"); }
+    QString mentionDroits() const override { return QStringLiteral("© 2026 Talvenor. Brevalo, su módulo PrestaShop y sus logotipos son propiedad de Talvenor."); }
+    QString mentionLicence() const override { return QStringLiteral("Este software se concede bajo licencia a las tiendas que utilizan el módulo Brevalo; queda prohibida toda copia, modificación o redistribución sin el acuerdo escrito de Talvenor."); }
+    QString mentionDonnees() const override { return QStringLiteral("Los pedidos y los datos de los clientes quedan entre la tienda y este equipo: Brevalo no los envía a ningún otro servicio."); }
+    QString mentionComposants() const override { return QStringLiteral("Brevalo utiliza componentes libres publicados bajo sus propias licencias, cuya lista y textos figuran a continuación."); }
+    QString mentionMarques() const override { return QStringLiteral("PrestaShop, Android, iOS y Windows son marcas de sus respectivos propietarios."); }
+    QString licencesTiers() const override { return QStringLiteral("Licencias de los componentes de terceros"); }
+    QString impossibleOuvrir(const QString& address) const override { return QStringLiteral("No se puede abrir %1").arg(address); }
+    QString ticketExemple() const override
+    {
+        return QStringLiteral("Tienda Brevalo\n"
+                              "Pedido n.º BV-20260910-001\n"
+                              "Fecha: 10/09/2026 14:32\n"
+                              "Recogida: 14:45\n"
+                              "Cliente: Lucien Ferrand\n"
+                              "\n"
+                              "Productos:\n"
+                              "1x Pizza Margherita    8.50\n"
+                              "2x Coca-Cola           4.00\n"
+                              "\n"
+                              "TOTAL: 12.50\n"
+                              "Pago: Tarjeta\n"
+                              "¡Gracias por su pedido!");
+    }
 };
 
 } // namespace brevalo

@@ -93,8 +93,7 @@ public:
     virtual QString testImpressionOk() const = 0;
 
     // Printer wizard
-    virtual QString configurerImprimante() const = 0;
-    virtual QString retour() const = 0;
+    virtual QString retourEtape() const = 0;
     virtual QString etapeSur(int n) const = 0;
     virtual QString etapeConnexion() const = 0;
     virtual QString etapeChoix() const = 0;
@@ -144,7 +143,6 @@ public:
     virtual QString essayerModeCompatibilite() const = 0;
     virtual QString modifierReglages() const = 0;
     virtual QString choisirAutreImprimante() const = 0;
-    virtual QString pageTestEnvoyee() const = 0;
     virtual QString transmiseSpouleur() const = 0;
     virtual QString etatNonRenvoye() const = 0;
     virtual QString imprimanteEtat(const QString& status) const = 0;
@@ -249,6 +247,88 @@ public:
     virtual QString aPropos() const = 0;
     virtual QString versionMenu() const = 0;
     virtual QString droitsMenu() const = 0;
+
+    // Settings screen
+    virtual QString sectionBoutique() const = 0;
+    virtual QString urlBoutique() const = 0;
+    virtual QString aideUrl() const = 0;
+    virtual QString cleSecurite() const = 0;
+    virtual QString aideCle() const = 0;
+    virtual QString actualisationSecondes() const = 0;
+    virtual QString aideActualisation() const = 0;
+    virtual QString testerBoutique() const = 0;
+    virtual QString impressionAuto() const = 0;
+    virtual QString impressionAutoDetail() const = 0;
+    virtual QString sonNouvelleCommande() const = 0;
+    virtual QString sonNouvelleCommandeDetail() const = 0;
+    virtual QString testerSon() const = 0;
+    virtual QString ecranVeille() const = 0;
+    virtual QString ecranVeilleDetail() const = 0;
+    virtual QString veilleApres() const = 0;
+    virtual QString aideVeille() const = 0;
+    virtual QString demarrerAvecOrdinateur() const = 0;
+    virtual QString demarrerAvecOrdinateurDetail() const = 0;
+    virtual QString demarrageAutoImpossible(const QString& error) const = 0;
+    virtual QString langue() const = 0;
+    virtual QString enregistrer() const = 0;
+    virtual QString sectionImprimante() const = 0;
+    virtual QString aucuneImprimanteConfiguree() const = 0;
+    virtual QString imprimanteReseauOuPc() const = 0;
+    virtual QString configurerImprimante() const = 0;
+    virtual QString changerImprimante() const = 0;
+    virtual QString testerLaConnexion() const = 0;
+    virtual QString parametresEnregistres() const = 0;
+    virtual QString cleNonEnregistree(const QString& error) const = 0;
+    virtual QString enregistrementImpossible(const QString& error) const = 0;
+    virtual QString connecteA(const QString& shop, const QString& date, const QString& time) const = 0;
+    virtual QString moduleServeur(const QString& name, const QString& version) const = 0;
+    virtual QString moduleDesactive() const = 0;
+    virtual QString heuresOuvertureDesactivees() const = 0;
+    virtual QString pensezEnregistrer() const = 0;
+    virtual QString erreurSon(const QString& error) const = 0;
+    virtual QString joignableWindows() const = 0;
+    virtual QString joignableSansEtat() const = 0;
+    virtual QString connexionOk(const QString& status) const = 0;
+    virtual QString connexionImpossible(const QString& error) const = 0;
+    virtual QString imprimanteEnregistree(const QString& name) const = 0;
+    virtual QString retour() const = 0;
+
+    // Print test screen
+    virtual QString touchezConfigurer() const = 0;
+    virtual QString changer() const = 0;
+    virtual QString ticketDeCaisse() const = 0;
+    virtual QString imprimerLeTicket() const = 0;
+    virtual QString impressionEnCours() const = 0;
+    virtual QString pageDeTest() const = 0;
+    virtual QString testerConnexionCourt() const = 0;
+    virtual QString configurezDabord() const = 0;
+    virtual QString succesTransmisWindows(const QString& label) const = 0;
+    virtual QString succesSansEtat(const QString& label) const = 0;
+    virtual QString etProbleme(const QString& label, const QString& status) const = 0;
+    virtual QString succesAvecEtat(const QString& label, const QString& status) const = 0;
+    virtual QString actionErreur(const QString& name, const QString& error) const = 0;
+    virtual QString connexionReussie() const = 0;
+    virtual QString pageTestEnvoyee() const = 0;
+    virtual QString ticketImprimeCourt() const = 0;
+    virtual QString nomTestConnexion() const = 0;
+    virtual QString nomImpression() const = 0;
+
+    // About screen
+    virtual QString versionApplication() const = 0;
+    virtual QString descriptionApplication() const = 0;
+    virtual QString editeur() const = 0;
+    virtual QString editeurDetail() const = 0;
+    virtual QString siteDetail() const = 0;
+    virtual QString droitsAuteur() const = 0;
+    virtual QString mentionDroits() const = 0;
+    virtual QString mentionLicence() const = 0;
+    virtual QString mentionDonnees() const = 0;
+    virtual QString mentionComposants() const = 0;
+    virtual QString mentionMarques() const = 0;
+    virtual QString licencesTiers() const = 0;
+    virtual QString impossibleOuvrir(const QString& address) const = 0;
+    // The sample receipt of the print test: 13 lines, the prices lined up in a monospace font.
+    virtual QString ticketExemple() const = 0;
 
 protected:
     explicit TextCatalog(QString canonicalCode);

@@ -104,7 +104,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     m_shopErrorBanner = new Banner(
         theme::kBannerShopError, icons::Icon::CloudOff, [this] { m_controller->refresh(); }, this);
     m_noPrinterBanner = new Banner(
-        theme::kBannerNoPrinter, icons::Icon::PrinterOff, [this] { openScreen(m_screens.printerWizard); }, this);
+        theme::kBannerNoPrinter, icons::Icon::PrinterOff, [this] { setUpPrinter(); }, this);
     m_printErrorBanner = new Banner(
         theme::kBannerPrintError, icons::Icon::PrinterOff, [this] { m_controller->dismissPrintError(); },
         this);
@@ -248,9 +248,13 @@ void DashboardScreen::updateTitle() {
     const bool configured = m_controller->api() != nullptr;
     m_calendar->setEnabled(configured);
     m_refresh->setEnabled(configured && !m_controller->loading());
-    m_calendar->setToolTip(t.choisirDate());
-    m_refresh->setToolTip(t.actualiser());
-    m_menu->setToolTip(t.menu());
+    // The title bar's buttons show only an icon: their names are for tooltips and screen readers.
+    const std::pair<QToolButton*, QString> named[] = {
+        {m_calendar, t.choisirDate()}, {m_refresh, t.actualiser()}, {m_menu, t.menu()}};
+    for (const auto& [button, name] : named) {
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+    }
 }
 
 void DashboardScreen::updateBanners() {
@@ -516,6 +520,16 @@ QCoro::Task<> DashboardScreen::openScreen(std::function<QWidget*()> screen) {
     QWidget* opened = screen();
     stack->push(opened);
     co_await closingOf(opened);
+    if (self)
+        co_await self->m_controller->reloadSettings();
+}
+
+QCoro::Task<> DashboardScreen::setUpPrinter() {
+    if (!m_screens.printerSetup)
+        co_return;
+    QPointer<DashboardScreen> self(this);
+    const PrinterSetup setup = m_screens.printerSetup;
+    co_await setup(this, std::nullopt);
     if (self)
         co_await self->m_controller->reloadSettings();
 }

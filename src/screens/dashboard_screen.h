@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/order_card_columns.h"
+#include "screens/printer_setup.h"
 #include "services/contact_service.h"
 #include "services/idle_counter.h"
 #include "services/orders_controller.h"
@@ -37,12 +38,13 @@ class DashboardScreen : public QWidget {
 
 public:
     // The screens opened above the dashboard; each builds a new screen, or is empty while that
-    // screen does not exist in this build.
+    // screen does not exist in this build. The printer wizard is opened through the program's one
+    // printer opener, as from every other printer button.
     struct Screens {
         std::function<QWidget*()> settings;
         std::function<QWidget*()> printTest;
         std::function<QWidget*()> about;
-        std::function<QWidget*()> printerWizard;
+        PrinterSetup printerSetup;
     };
 
     // Cards go in two columns from this body width on.
@@ -100,6 +102,7 @@ private:
     void onNewOrders();
     void updateScreensaver();
     QCoro::Task<> openScreen(std::function<QWidget*()> screen);
+    QCoro::Task<> setUpPrinter();
     bool isShown() const;
 
     // Made before the controller, from the clock of the dependencies the controller then takes.

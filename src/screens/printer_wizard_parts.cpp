@@ -141,6 +141,15 @@ void setHighlighted(QPushButton* button, bool highlighted) {
     button->setProperty("highlighted", highlighted);
 }
 
+QWidget* stepPage(QVBoxLayout*& layout) {
+    auto* page = new QWidget;
+    layout = new QVBoxLayout(page);
+    layout->setContentsMargins(theme::kWizardMargin, theme::kWizardMargin, theme::kWizardMargin,
+                               theme::kWizardMargin);
+    layout->setSpacing(theme::kWizardGap);
+    return page;
+}
+
 QLabel* label(const QString& text, TextRole role, QWidget* parent) {
     auto* result = new QLabel(text, parent);
     result->setWordWrap(true);

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace brevalo::wizard {
 
@@ -57,6 +58,9 @@ private:
 QPushButton* button(const QString& text, std::optional<icons::Icon> icon, QWidget* parent,
                     bool prominent = false);
 void setHighlighted(QPushButton* button, bool highlighted);
+
+// The content of a step: a column with the wizard's margins and gaps, whose layout is given back.
+QWidget* stepPage(QVBoxLayout*& layout);
 
 // A label of the wizard: a step heading, a sub-heading, an explanation line in grey, or body text.
 enum class TextRole { title, subTitle, hint, body };

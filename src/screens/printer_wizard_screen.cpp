@@ -55,15 +55,6 @@ QString nameOf(PrinterConnection kind) {
     return {};
 }
 
-QWidget* stepPage(QVBoxLayout*& layout) {
-    auto* page = new QWidget;
-    layout = new QVBoxLayout(page);
-    layout->setContentsMargins(theme::kWizardMargin, theme::kWizardMargin, theme::kWizardMargin,
-                               theme::kWizardMargin);
-    layout->setSpacing(theme::kWizardGap);
-    return page;
-}
-
 } // namespace
 
 PrinterWizardScreen::PrinterWizardScreen(std::optional<PrinterConfig> start, Dependencies dependencies,
@@ -176,8 +167,8 @@ QStringList PrinterWizardScreen::stepTitles() const {
 void PrinterWizardScreen::updateFrame() {
     const TextCatalog& t = Language::texts();
     m_title->setText(t.configurerImprimante());
-    m_backButton->setToolTip(t.retour());
-    m_backButton->setAccessibleName(t.retour());
+    m_backButton->setToolTip(t.retourEtape());
+    m_backButton->setAccessibleName(t.retourEtape());
     m_progress->setValue(m_step + 1);
     m_progress->setAccessibleName(t.etapeSur(m_step + 1));
     m_stepLine->setText(t.etapeSur(m_step + 1) + QStringLiteral(" · ") + stepTitles().at(m_step));
@@ -257,7 +248,7 @@ void PrinterWizardScreen::showMessage(const QString& text) {
 QWidget* PrinterWizardScreen::connectionStep() {
     const TextCatalog& t = Language::texts();
     QVBoxLayout* layout = nullptr;
-    QWidget* page = stepPage(layout);
+    QWidget* page = wizard::stepPage(layout);
     if (m_start) {
         auto* current = new wizard::Card(theme::kWizardCurrentPrinter, icons::Icon::Printer, theme::kPrimary, page);
         current->setObjectName(QStringLiteral("currentPrinter"));
@@ -304,7 +295,7 @@ QWidget* PrinterWizardScreen::deviceStep() {
     const TextCatalog& t = Language::texts();
     const PrinterConnection kind = m_connection.value_or(PrinterConnection::network);
     QVBoxLayout* layout = nullptr;
-    QWidget* page = stepPage(layout);
+    QWidget* page = wizard::stepPage(layout);
 
     const QString heading = kind == PrinterConnection::windows   ? t.imprimantesInstallees()
                             : kind == PrinterConnection::network ? t.imprimantesReseau()

@@ -41,15 +41,6 @@ int otherWidth(const PrinterConfig& config) {
     return config.paperMm() == 80 ? 58 : 80;
 }
 
-QWidget* page(QVBoxLayout*& layout) {
-    auto* result = new QWidget;
-    layout = new QVBoxLayout(result);
-    layout->setContentsMargins(theme::kWizardMargin, theme::kWizardMargin, theme::kWizardMargin,
-                               theme::kWizardMargin);
-    layout->setSpacing(theme::kWizardGap);
-    return result;
-}
-
 // A choice of step 3: a radio button with its title, and the line under it.
 QRadioButton* typeChoice(QVBoxLayout* layout, QWidget* parent, const QString& title, const QString& text,
                          bool checked) {
@@ -72,7 +63,7 @@ QRadioButton* typeChoice(QVBoxLayout* layout, QWidget* parent, const QString& ti
 QWidget* PrinterWizardScreen::settingsStep() {
     const TextCatalog& t = Language::texts();
     QVBoxLayout* layout = nullptr;
-    QWidget* content = page(layout);
+    QWidget* content = wizard::stepPage(layout);
     if (!m_draft)
         return content;
     const PrinterConfig draft = *m_draft;
@@ -152,7 +143,7 @@ void PrinterWizardScreen::updateDraft(const PrinterConfig& config) {
 
 QWidget* PrinterWizardScreen::testStep() {
     QVBoxLayout* layout = nullptr;
-    QWidget* content = page(layout);
+    QWidget* content = wizard::stepPage(layout);
     QWidget* face = nullptr;
     if (m_testRunning)
         face = runningFace(content);

@@ -10,13 +10,6 @@
 namespace brevalo {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr std::chrono::seconds kMinRefreshInterval = 10s;
-constexpr std::chrono::seconds kMaxRefreshInterval = 3600s;
-constexpr std::chrono::minutes kMinScreensaverDelay{1};
-constexpr std::chrono::minutes kMaxScreensaverDelay{120};
-
 // A duration preference stored as an integer count of its unit: its default when absent or
 // unreadable, within its bounds.
 template <typename Duration>
@@ -41,11 +34,11 @@ QCoro::Task<DeskSettings> DeskSettings::read(std::function<QCoro::Task<QString>(
     settings.soundEnabled = preferences.value(QStringLiteral("new_order_sound_enabled"), true).toBool();
     settings.refreshInterval =
         boundedDuration(preferences, QStringLiteral("refresh_interval_seconds"), kDefaultRefreshInterval,
-                        kMinRefreshInterval, kMaxRefreshInterval);
+                        DeskSettings::kMinRefreshInterval, DeskSettings::kMaxRefreshInterval);
     settings.screensaverEnabled = preferences.value(QStringLiteral("screensaver_enabled"), true).toBool();
     settings.screensaverDelay =
         boundedDuration(preferences, QStringLiteral("screensaver_minutes"), kDefaultScreensaverDelay,
-                        kMinScreensaverDelay, kMaxScreensaverDelay);
+                        DeskSettings::kMinScreensaverDelay, DeskSettings::kMaxScreensaverDelay);
     settings.shopUrl = preferences.value(QStringLiteral("baseUrl")).toString();
     // Earlier installations kept the key in the preferences.
     if (key.isEmpty())

@@ -15,6 +15,10 @@ namespace brevalo {
 struct DeskSettings {
     static constexpr std::chrono::seconds kDefaultRefreshInterval{30};
     static constexpr std::chrono::minutes kDefaultScreensaverDelay{5};
+    static constexpr std::chrono::seconds kMinRefreshInterval{10};
+    static constexpr std::chrono::seconds kMaxRefreshInterval{3600};
+    static constexpr std::chrono::minutes kMinScreensaverDelay{1};
+    static constexpr std::chrono::minutes kMaxScreensaverDelay{120};
 
     // None when no printer is configured.
     std::optional<PrinterConfig> printer;

@@ -2,6 +2,7 @@
 // under the pointer, against the demo shop and, where printing matters, the virtual printer.
 #include "components/screensaver.h"
 #include "components/pull_to_refresh.h"
+#include "components/dialog_waits.h"
 #include "components/screen_stack.h"
 #include "dashboard/dashboard_test_base.h"
 #include "orders/desk_fixture.h"
@@ -120,7 +121,14 @@ private:
         screens.settings = screen(QStringLiteral("settings"));
         screens.printTest = screen(QStringLiteral("printTest"));
         screens.about = screen(QStringLiteral("about"));
-        screens.printerWizard = screen(QStringLiteral("printerWizard"));
+        // The wizard as the program opens it: pushed above the dashboard, left without a printer.
+        screens.printerSetup = [this](QWidget*, std::optional<PrinterConfig>) -> QCoro::Task<std::optional<PrinterConfig>> {
+            auto* wizard = new QWidget;
+            wizard->setObjectName(QStringLiteral("printerWizard"));
+            m_stack->push(wizard);
+            co_await closingOf(wizard);
+            co_return std::nullopt;
+        };
         m_dashboard = new DashboardScreen(testDependencies(m_clock, m_sounds), std::move(screens));
         m_stack->push(m_dashboard);
         m_stack->resize(width, height);

@@ -74,8 +74,11 @@ private:
 // Stands in for the Windows driver, which cannot run here: takes every page, reads no status.
 class AcceptingDriver final : public WindowsDriverPrinter {
 public:
-    void printTicket(const QString&, const RenderedTicket&) const override { ++*pages; }
-    void check(const QString&) const override {}
+    QCoro::Task<> printTicket(QString, RenderedTicket) const override {
+        ++*pages;
+        co_return;
+    }
+    QCoro::Task<> check(QString) const override { co_return; }
     std::shared_ptr<int> pages = std::make_shared<int>(0);
 };
 
@@ -173,6 +176,13 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);
         typeAddress(wizard, QStringLiteral("127.0.0.1"), QString::number(m_printer.port()));
         QCOMPARE(wizard.step(), 2);
+    }
+
+    // Opens the installed printers and picks the one listed, up to step 3.
+    void toInstalledPrinter(PrinterWizardScreen& wizard) {
+        click(wizard, QStringLiteral("connection-windows"));
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 1, kWait);
+        click(wizard, QStringLiteral("printer-0"));
     }
 
     void printTest(PrinterWizardScreen& wizard) {
@@ -418,9 +428,7 @@ private slots:
         if (connection == QStringLiteral("network")) {
             toSettings(wizard);
         } else {
-            click(wizard, QStringLiteral("connection-windows"));
-            QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 1, kWait);
-            click(wizard, QStringLiteral("printer-0"));
+            toInstalledPrinter(wizard);
             if (driverMode) {
                 click(wizard, QStringLiteral("compatibilityMode"));
                 QVERIFY(!has(wizard, QStringLiteral("type-escpos")));
@@ -519,9 +527,7 @@ private slots:
         if (connection == QStringLiteral("network")) {
             toSettings(wizard);
         } else {
-            click(wizard, QStringLiteral("connection-windows"));
-            QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 1, kWait);
-            click(wizard, QStringLiteral("printer-0"));
+            toInstalledPrinter(wizard);
         }
         printTest(wizard);
         QVERIFY(wizard.testError());
@@ -594,35 +600,80 @@ private slots:
         QCOMPARE(accepted.size(), 1);
     }
 
-    // Every control of every step and face names itself in the current language.
-    void everyControlNamed_data() {
+    // Every control of every step and face names itself in the current language. With
+    // BREVALO_SCREENSHOT_DIR set, each step and face is saved there as a picture.
+    void everyStepAndFaceNamed_data() {
         QTest::addColumn<QString>("language");
         for (const QString& code : Language::codes)
             QTest::newRow(qPrintable(code)) << code;
     }
-    void everyControlNamed() {
+    void everyStepAndFaceNamed() {
         QFETCH(QString, language);
         Language::apply(language);
-        PrinterWizardScreen wizard(PrinterConfig(PrinterConnection::network, "Bar", "10.0.0.9"), dependencies());
+        PrinterWizardScreen wizard(PrinterConfig(PrinterConnection::network, "Bar", "10.0.0.9"),
+                                   dependencies({m_subnet}));
+        wizard.resize(800, 900);
+        wizard.show();
+        const QString shots = qEnvironmentVariable("BREVALO_SCREENSHOT_DIR");
         QStringList unnamed;
-        const auto check = [&](const QString& where) {
+        const auto look = [&](const QString& where) {
+            QCoreApplication::processEvents();
             for (QWidget* widget : wizard.findChildren<QWidget*>())
-                if (widget->focusPolicy() != Qt::NoFocus && widget->isVisibleTo(&wizard) &&
-                    widget->accessibleName().isEmpty() && !qobject_cast<QAbstractScrollArea*>(widget))
+                if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(&wizard) &&
+                    widget->accessibleName().isEmpty())
                     unnamed << where + u':' + widget->metaObject()->className() + u' ' + widget->objectName();
+            if (!shots.isEmpty())
+                QVERIFY(wizard.grab().save(QStringLiteral("%1/wizard-%2-%3.png").arg(shots, language, where)));
         };
-        check(QStringLiteral("step 1"));
+        look(QStringLiteral("1-connection"));
+        m_script->early = {announced(m_subnet + QStringLiteral(".20"), m_printer.port(), QStringLiteral("Star TSP143IIIW"))};
         click(wizard, QStringLiteral("connection-network"));
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 1, kWait);
+        look(QStringLiteral("2-searching"));
+        m_script->browses.first()->end();
         QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);
-        check(QStringLiteral("step 2"));
+        look(QStringLiteral("2-found"));
+        typeAddress(wizard, QStringLiteral("bad address"), QStringLiteral("9100"));
+        look(QStringLiteral("2-address-message"));
         typeAddress(wizard, QStringLiteral("127.0.0.1"), QString::number(m_printer.port()));
-        check(QStringLiteral("step 3"));
+        look(QStringLiteral("3-type-and-paper"));
+        QVERIFY(m_printer.setFault(QStringLiteral("refuse")));
         printTest(wizard);
-        click(wizard, QStringLiteral("answer-width"));
-        check(QStringLiteral("result"));
+        look(QStringLiteral("4-failure"));
+        QVERIFY(m_printer.setFault(QStringLiteral("slow-drain")));
+        QVERIFY(m_printer.setDrainRate(20000));
+        click(wizard, QStringLiteral("retry"));
+        look(QStringLiteral("4-running"));
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kWait);
+        look(QStringLiteral("4-result"));
+        for (const char* answer : {"nothingPrinted", "garbled", "width"}) {
+            click(wizard, QStringLiteral("answer-%1").arg(QLatin1String(answer)));
+            look(QStringLiteral("4-advice-%1").arg(QLatin1String(answer)));
+        }
+        QVERIFY(m_printer.setState(QStringLiteral("cover-open")));
+        QVERIFY(m_printer.setFault(QStringLiteral("none")));
+        click(wizard, QStringLiteral("tryOtherWidth"));
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kWait);
+        look(QStringLiteral("4-result-cover-open"));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
         QCOMPARE(wizard.findChild<QAbstractButton*>(QStringLiteral("backButton"))->accessibleName(),
-                 Language::texts().retour());
+                 Language::texts().retourEtape());
+        // Installed printers, in driver mode: the compatibility switch and the spooler's answer.
+        PrinterWizardScreen installed(std::nullopt, dependencies());
+        installed.resize(800, 900);
+        installed.show();
+        click(installed, QStringLiteral("connection-windows"));
+        QTRY_COMPARE_WITH_TIMEOUT(installed.foundPrinters().size(), 1, kWait);
+        if (!shots.isEmpty())
+            QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-2-installed.png").arg(shots, language)));
+        click(installed, QStringLiteral("printer-0"));
+        click(installed, QStringLiteral("compatibilityMode"));
+        if (!shots.isEmpty())
+            QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-3-driver-mode.png").arg(shots, language)));
+        printTest(installed);
+        click(installed, QStringLiteral("answer-garbled"));
+        if (!shots.isEmpty())
+            QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-4-driver-garbled.png").arg(shots, language)));
     }
 };
 

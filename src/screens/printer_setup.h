@@ -1,0 +1,19 @@
+#pragma once
+
+#include "models/printer_config.h"
+
+#include <functional>
+#include <optional>
+#include <QCoroTask>
+
+class QWidget;
+
+namespace brevalo {
+
+// Opens the printer wizard above `from`, starting from a configuration (none for a first printer),
+// and gives back the configuration the wizard saved, or none when it was left without saving. Every
+// printer button of the program goes through this one opener; an empty one opens nothing.
+using PrinterSetup =
+    std::function<QCoro::Task<std::optional<PrinterConfig>>(QWidget* from, std::optional<PrinterConfig> starting)>;
+
+} // namespace brevalo

@@ -1,0 +1,435 @@
+#include "screens/settings_screen.h"
+
+#include "components/icon_button.h"
+#include "components/message_bar.h"
+#include "components/no_overscroll_scroll_area.h"
+#include "components/screen_title_bar.h"
+#include "components/theme.h"
+#include "components/toggle_switch.h"
+#include "l10n/language.h"
+#include "models/printer_config_store.h"
+#include "models/shop_info.h"
+#include "screens/setup_parts.h"
+#include "services/alert_sound_service.h"
+#include "services/autostart.h"
+#include "services/brevalo_api.h"
+#include "services/error_message.h"
+#include "services/settings_input.h"
+
+#include <memory>
+#include <QComboBox>
+#include <QEvent>
+#include <QToolButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace brevalo {
+namespace {
+
+const QString kAutoPrint = QStringLiteral("auto_print_enabled");
+const QString kSound = QStringLiteral("new_order_sound_enabled");
+const QString kScreensaver = QStringLiteral("screensaver_enabled");
+const QString kBaseUrl = QStringLiteral("baseUrl");
+const QString kRefresh = QStringLiteral("refresh_interval_seconds");
+const QString kMinutes = QStringLiteral("screensaver_minutes");
+
+// Each language in its own words, in the order they are offered.
+const std::pair<const char*, const char*> kLanguages[] = {
+    {"fr", "Français"}, {"en", "English"}, {"es", "Español"}};
+
+constexpr int kColumnMaxWidth = 720;
+
+QCoro::Task<> playNewOrderSound() {
+    // The service lives in this task, so the screen may go while the sound plays.
+    const auto sound = std::make_unique<AlertSoundService>();
+    co_await sound->playNewOrder();
+}
+
+} // namespace
+
+SettingsScreen::SettingsScreen(Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services)) {
+    setObjectName(QStringLiteral("settingsScreen"));
+    setAutoFillBackground(true);
+    if (!m_services.playSound)
+        m_services.playSound = playNewOrderSound;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_titleBar = new ScreenTitleBar(this);
+    layout->addWidget(m_titleBar);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("setupContent"));
+    auto* centred = new QHBoxLayout(content);
+    centred->setContentsMargins(16, 20, 16, 120);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(12);
+    auto* columnHolder = new QWidget(content);
+    columnHolder->setMaximumWidth(kColumnMaxWidth);
+    columnHolder->setLayout(column);
+    column->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(columnHolder);
+
+    // Shop
+    m_shopHeading = sectionHeading(columnHolder);
+    column->addWidget(m_shopHeading);
+    auto* shopCard = new SetupCard(columnHolder);
+    m_url = new LabelledField(shopCard);
+    m_url->edit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
+    m_key = new LabelledField(shopCard);
+    m_key->edit()->setEchoMode(QLineEdit::Password);
+    m_key->edit()->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase |
+                                       Qt::ImhHiddenText);
+    m_refresh = new LabelledField(shopCard);
+    m_refresh->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_shopTest = new IconButton(icons::Icon::Store, theme::kPrimary, shopCard);
+    m_shopTest->setObjectName(QStringLiteral("outlinedButton"));
+    shopCard->content()->addWidget(m_url);
+    shopCard->content()->addWidget(m_key);
+    shopCard->content()->addWidget(m_refresh);
+    shopCard->content()->addWidget(m_shopTest, 0, Qt::AlignLeft);
+    column->addWidget(shopCard);
+
+    // Switches
+    auto* switches = new SetupCard(columnHolder);
+    m_autoPrint = new SwitchRow(switches);
+    m_sound = new SwitchRow(switches);
+    m_soundTest = new IconButton(icons::Icon::Speaker, theme::kPrimary, switches);
+    m_soundTest->setObjectName(QStringLiteral("textButton"));
+    m_screensaver = new SwitchRow(switches);
+    m_minutes = new LabelledField(switches);
+    m_minutes->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_startWithComputer = new SwitchRow(switches);
+    switches->content()->addWidget(m_autoPrint);
+    switches->addDivider();
+    switches->content()->addWidget(m_sound);
+    switches->content()->addWidget(m_soundTest, 0, Qt::AlignRight);
+    switches->addDivider();
+    switches->content()->addWidget(m_screensaver);
+    switches->content()->addWidget(m_minutes);
+    switches->addDivider();
+    switches->content()->addWidget(m_startWithComputer);
+    column->addWidget(switches);
+
+    // Language
+    auto* languageCard = new SetupCard(columnHolder);
+    m_languageLabel = new QLabel(languageCard);
+    m_languageLabel->setObjectName(QStringLiteral("fieldLabel"));
+    m_language = new QComboBox(languageCard);
+    m_language->setObjectName(QStringLiteral("languageList"));
+    for (const auto& [code, name] : kLanguages)
+        m_language->addItem(QString::fromUtf8(name), QString::fromLatin1(code));
+    m_languageLabel->setBuddy(m_language);
+    languageCard->content()->addWidget(m_languageLabel);
+    languageCard->content()->addWidget(m_language);
+    column->addWidget(languageCard);
+
+    m_save = new QPushButton(columnHolder);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setDefault(true);
+    column->addWidget(m_save);
+
+    // Printer
+    m_printerHeading = sectionHeading(columnHolder);
+    column->addSpacing(12);
+    column->addWidget(m_printerHeading);
+    m_printerCard = new PrinterCard(columnHolder);
+    auto* printerButtons = new QHBoxLayout;
+    m_wizard = new IconButton(icons::Icon::Wand, theme::kPrimary, m_printerCard);
+    m_wizard->setObjectName(QStringLiteral("outlinedButton"));
+    m_printerCheck = new IconButton(icons::Icon::Signal, theme::kPrimary, m_printerCard);
+    m_printerCheck->setObjectName(QStringLiteral("outlinedButton"));
+    printerButtons->addWidget(m_wizard);
+    printerButtons->addWidget(m_printerCheck);
+    printerButtons->addStretch();
+    m_printerCard->content()->addLayout(printerButtons);
+    column->addWidget(m_printerCard);
+    column->addStretch();
+
+    m_scroll = new NoOverscrollScrollArea(content, this);
+    layout->addWidget(m_scroll, 1);
+    m_messageBar = new MessageBar(this);
+
+    // Behaviour
+    m_autoPrint->toggle()->setChecked(true);
+    m_sound->toggle()->setChecked(true);
+    m_screensaver->toggle()->setChecked(true);
+    m_startWithComputer->toggle()->setChecked(Autostart::isEnabled());
+    connect(m_autoPrint->toggle(), &ToggleSwitch::clicked, this, [this](bool on) { setSwitch(kAutoPrint, on); });
+    connect(m_sound->toggle(), &ToggleSwitch::clicked, this, [this](bool on) { setSwitch(kSound, on); });
+    connect(m_screensaver->toggle(), &ToggleSwitch::clicked, this,
+            [this](bool on) { setSwitch(kScreensaver, on); });
+    connect(m_screensaver->toggle(), &ToggleSwitch::toggled, m_minutes, &QWidget::setVisible);
+    connect(m_startWithComputer->toggle(), &ToggleSwitch::clicked, this,
+            [this](bool on) { setStartWithComputer(on); });
+    connect(m_language, &QComboBox::activated, this,
+            [this](int index) { setLanguage(m_language->itemData(index).toString()); });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_shopTest, &QPushButton::clicked, this, [this] { testShop(); });
+    connect(m_soundTest, &QPushButton::clicked, this, [this] { testSound(); });
+    connect(m_printerCheck, &QPushButton::clicked, this, [this] { checkPrinter(); });
+    connect(m_wizard, &QPushButton::clicked, this, [this] { openWizard(); });
+    for (QLineEdit* field : {m_url->edit(), m_key->edit(), m_refresh->edit(), m_minutes->edit()})
+        connect(field, &QLineEdit::returnPressed, this, [this] { save(); });
+
+    // Keyboard order: top to bottom, as the screen reads.
+    QWidget* order[] = {m_titleBar->backButton(), m_scroll, m_url->edit(),        m_key->edit(),
+                        m_refresh->edit(),        m_shopTest,           m_autoPrint->toggle(),
+                        m_sound->toggle(),        m_soundTest,          m_screensaver->toggle(),
+                        m_minutes->edit(),        m_startWithComputer->toggle(), m_language,
+                        m_save,                   m_wizard,             m_printerCheck};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    retranslate();
+    showPrinter();
+    load();
+}
+
+QLineEdit* SettingsScreen::urlField() const { return m_url->edit(); }
+QLineEdit* SettingsScreen::keyField() const { return m_key->edit(); }
+QLineEdit* SettingsScreen::refreshField() const { return m_refresh->edit(); }
+QLineEdit* SettingsScreen::minutesField() const { return m_minutes->edit(); }
+QWidget* SettingsScreen::minutesRow() const { return m_minutes; }
+ToggleSwitch* SettingsScreen::autoPrintSwitch() const { return m_autoPrint->toggle(); }
+ToggleSwitch* SettingsScreen::soundSwitch() const { return m_sound->toggle(); }
+ToggleSwitch* SettingsScreen::screensaverSwitch() const { return m_screensaver->toggle(); }
+ToggleSwitch* SettingsScreen::startWithComputerSwitch() const { return m_startWithComputer->toggle(); }
+
+// ---- Loading
+
+QCoro::Task<> SettingsScreen::load() {
+    QPointer<SettingsScreen> self(this);
+    QString key = co_await SecurityKeyStore::read(m_services.keyStoreLimit);
+    if (!self)
+        co_return;
+    const QSettings preferences;
+    if (key.isEmpty())
+        key = preferences.value(SecurityKeyStore::olderPreference()).toString();
+    m_url->edit()->setText(preferences.value(kBaseUrl).toString());
+    m_key->edit()->setText(key);
+    // Shown as stored, without correction: Save corrects.
+    m_refresh->edit()->setText(preferences.value(kRefresh, 30).toString());
+    m_autoPrint->toggle()->setChecked(preferences.value(kAutoPrint, true).toBool());
+    m_sound->toggle()->setChecked(preferences.value(kSound, true).toBool());
+    m_screensaver->toggle()->setChecked(preferences.value(kScreensaver, true).toBool());
+    m_minutes->setVisible(m_screensaver->toggle()->isChecked());
+    m_minutes->edit()->setText(preferences.value(kMinutes, 5).toString());
+    m_language->setCurrentIndex(m_language->findData(Language::read(preferences)));
+    m_printer = PrinterConfigStore::read(preferences);
+    showPrinter();
+    m_loaded = true;
+    emit loaded();
+}
+
+// ---- Save, switches, language
+
+QCoro::Task<> SettingsScreen::save() {
+    QPointer<SettingsScreen> self(this);
+    const settings_input::ShopLink link = settings_input::shopLinkToStore(m_url->edit()->text(), m_key->edit()->text());
+    const int refresh = settings_input::refreshSeconds(m_refresh->edit()->text());
+    const int minutes = settings_input::screensaverMinutes(m_minutes->edit()->text());
+
+    // The key first: when the credential store cannot take it, nothing is saved, so the key never
+    // ends up in the preferences file, not even inside the URL.
+    QSettings preferences;
+    try {
+        co_await SecurityKeyStore::save(link.key, preferences, m_services.keyStoreLimit);
+    } catch (...) {
+        const QString message = Language::texts().cleNonEnregistree(errorMessage(std::current_exception()));
+        if (self)
+            self->showMessage(message, true);
+        co_return;
+    }
+    preferences.setValue(kBaseUrl, link.url);
+    preferences.setValue(kRefresh, refresh);
+    preferences.setValue(kMinutes, minutes);
+    preferences.sync();
+    if (!self)
+        co_return;
+    if (preferences.status() != QSettings::NoError) {
+        showMessage(Language::texts().enregistrementImpossible(preferences.fileName()), true);
+        co_return;
+    }
+    // What was stored, shown back: the URL without its key, which now sits in the key field.
+    m_url->edit()->setText(link.url);
+    m_key->edit()->setText(link.key);
+    m_refresh->edit()->setText(QString::number(refresh));
+    m_minutes->edit()->setText(QString::number(minutes));
+    m_messageBar->queueMessage(Language::texts().parametresEnregistres());
+}
+
+void SettingsScreen::setSwitch(const QString& key, bool value) {
+    QSettings preferences;
+    preferences.setValue(key, value);
+    preferences.sync();
+    if (preferences.status() != QSettings::NoError)
+        showMessage(Language::texts().enregistrementImpossible(preferences.fileName()), true);
+}
+
+void SettingsScreen::setStartWithComputer(bool value) {
+    try {
+        Autostart::setEnabled(value);
+    } catch (...) {
+        showMessage(errorMessage(std::current_exception()), true);
+    }
+    m_startWithComputer->toggle()->setChecked(Autostart::isEnabled());
+}
+
+void SettingsScreen::setLanguage(const QString& code) {
+    if (code.isEmpty() || code == Language::current().name().left(2))
+        return;
+    m_language->setCurrentIndex(m_language->findData(code));
+    Language::save(code);
+}
+
+// ---- Tests of the shop, the sound and the printer
+
+QString SettingsScreen::shopTestMessage(const ShopInfo& info) {
+    const auto& t = Language::texts();
+    QString extra;
+    if (!info.moduleName().isEmpty())
+        extra += t.moduleServeur(info.moduleName(), info.moduleVersion()).replace(QStringLiteral(" ."), QStringLiteral("."));
+    if (!info.moduleActive())
+        extra += t.moduleDesactive();
+    if (!info.openingHours())
+        extra += t.heuresOuvertureDesactivees();
+    return t.connecteA(info.shopName(), info.serverDate(), info.serverTime()) + extra + t.pensezEnregistrer();
+}
+
+QCoro::Task<> SettingsScreen::testShop() {
+    QPointer<SettingsScreen> self(this);
+    m_shopTest->setBusy(true);
+    std::unique_ptr<BrevaloApi> api;
+    QString message;
+    try {
+        // As typed, unsaved and untrimmed: the client tidies them and says what is missing.
+        api = std::make_unique<BrevaloApi>(m_url->edit()->text(), m_key->edit()->text());
+        const ShopInfo info = co_await api->fetchInfo();
+        message = shopTestMessage(info);
+    } catch (...) {
+        message = Language::texts().erreurBoutique(errorMessage(std::current_exception()));
+    }
+    if (api)
+        api->close();
+    if (!self)
+        co_return;
+    m_shopTest->setBusy(false);
+    showMessage(message);
+}
+
+QCoro::Task<> SettingsScreen::testSound() {
+    QPointer<SettingsScreen> self(this);
+    m_soundTest->setBusy(true);
+    const std::function<QCoro::Task<>()> play = m_services.playSound;
+    std::optional<QString> failure;
+    try {
+        co_await play();
+    } catch (...) {
+        failure = Language::texts().erreurSon(errorMessage(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    m_soundTest->setBusy(false);
+    if (failure)
+        showMessage(*failure);
+}
+
+QCoro::Task<> SettingsScreen::checkPrinter() {
+    if (!m_printer)
+        co_return;
+    QPointer<SettingsScreen> self(this);
+    const PrinterConfig printer = *m_printer;
+    // The service's job carries what it needs, and this copy lives in the task.
+    const PrinterService service = m_services.printerService;
+    m_printerCheck->setBusy(true);
+    QString message;
+    try {
+        const std::optional<PrinterStatus> status = co_await service.checkConnection(printer);
+        const auto& t = Language::texts();
+        if (status)
+            message = t.connexionOk(status->description());
+        else if (printer.connection() == PrinterConnection::windows)
+            message = t.joignableWindows();
+        else
+            message = t.joignableSansEtat();
+    } catch (...) {
+        message = Language::texts().connexionImpossible(errorMessage(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    m_printerCheck->setBusy(false);
+    showMessage(message);
+}
+
+QCoro::Task<> SettingsScreen::openWizard() {
+    if (!m_services.printerSetup)
+        co_return;
+    QPointer<SettingsScreen> self(this);
+    const PrinterSetup setup = m_services.printerSetup;
+    const std::optional<PrinterConfig> saved = co_await setup(this, m_printer);
+    if (!saved || !self)
+        co_return;
+    m_printer = saved;
+    showPrinter();
+    showMessage(Language::texts().imprimanteEnregistree(saved->name()));
+}
+
+// ---- Drawing
+
+void SettingsScreen::showMessage(const QString& text, bool error) {
+    m_messageBar->showMessage(text, error);
+}
+
+void SettingsScreen::showPrinter() {
+    const auto& t = Language::texts();
+    m_printerCard->show(m_printer, t.aucuneImprimanteConfiguree(), t.imprimanteReseauOuPc());
+    m_wizard->setText(m_printer ? t.changerImprimante() : t.configurerImprimante());
+    m_wizard->setAccessibleName(m_wizard->text());
+    m_printerCheck->setVisible(m_printer.has_value());
+}
+
+void SettingsScreen::retranslate() {
+    const auto& t = Language::texts();
+    m_titleBar->setTitle(t.configuration());
+    // The scrolling column takes the keyboard for scrolling: it reads as the screen it holds.
+    m_scroll->setAccessibleName(t.configuration());
+    m_shopHeading->setText(t.sectionBoutique());
+    m_url->setTexts(t.urlBoutique(), t.aideUrl());
+    m_key->setTexts(t.cleSecurite(), t.aideCle());
+    m_refresh->setTexts(t.actualisationSecondes(), t.aideActualisation());
+    m_autoPrint->setTexts(t.impressionAuto(), t.impressionAutoDetail());
+    m_sound->setTexts(t.sonNouvelleCommande(), t.sonNouvelleCommandeDetail());
+    m_screensaver->setTexts(t.ecranVeille(), t.ecranVeilleDetail());
+    m_minutes->setTexts(t.veilleApres(), t.aideVeille());
+    m_startWithComputer->setTexts(t.demarrerAvecOrdinateur(), t.demarrerAvecOrdinateurDetail());
+    m_languageLabel->setText(t.langue());
+    m_language->setAccessibleName(t.langue());
+    m_printerHeading->setText(t.sectionImprimante());
+    const std::pair<QPushButton*, QString> buttons[] = {
+        {m_shopTest, t.testerBoutique()}, {m_soundTest, t.testerSon()},
+        {m_save, t.enregistrer()},         {m_printerCheck, t.testerLaConnexion()}};
+    for (const auto& [button, text] : buttons) {
+        button->setText(text);
+        button->setAccessibleName(text);
+    }
+    showPrinter();
+}
+
+void SettingsScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        m_language->setCurrentIndex(m_language->findData(Language::current().name().left(2)));
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace brevalo

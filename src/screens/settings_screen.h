@@ -1,0 +1,130 @@
+#pragma once
+
+#include "models/printer_config.h"
+#include "screens/printer_setup.h"
+#include "services/printing/printer_service.h"
+#include "services/security_key_store.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <QCoroTask>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace brevalo {
+
+class IconButton;
+class LabelledField;
+class MessageBar;
+class NoOverscrollScrollArea;
+class PrinterCard;
+class ScreenTitleBar;
+class SwitchRow;
+class ToggleSwitch;
+class ShopInfo;
+
+// What the settings screen works with; the defaults are the program's own.
+struct SettingsServices {
+    PrinterSetup printerSetup;
+    // This screen's own printer service, for the connection check.
+    PrinterService printerService = PrinterService();
+    // Plays the new-order sound once, to its end.
+    std::function<QCoro::Task<>()> playSound;
+    std::chrono::milliseconds keyStoreLimit = SecurityKeyStore::kDefaultLimit;
+};
+
+// Where the staff set the desk up: the shop link, the refresh interval, the switches, the
+// screensaver delay, the language and the printer, with a try of the shop, the sound and the
+// printer on the spot. Its settings take effect in four ways, kept apart: the shop URL, the key,
+// the refresh interval and the screensaver delay are stored by Save; each switch is stored the
+// moment it is flipped; the language is stored and applied the moment it is chosen; the printer is
+// stored by the printer wizard, and only shown here.
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    using Services = SettingsServices;
+
+    explicit SettingsScreen(Services services = {}, QWidget* parent = nullptr);
+
+    // Whether the stores have answered and the fields show what they hold.
+    bool isLoaded() const { return m_loaded; }
+
+    // The operations behind the controls; each reports its own outcome and never throws.
+    QCoro::Task<> save();
+    void setSwitch(const QString& key, bool value);
+    void setStartWithComputer(bool value);
+    void setLanguage(const QString& code);
+    QCoro::Task<> testShop();
+    QCoro::Task<> testSound();
+    QCoro::Task<> checkPrinter();
+    QCoro::Task<> openWizard();
+
+    // The controls, for the tests and the screenshots.
+    QLineEdit* urlField() const;
+    QLineEdit* keyField() const;
+    QLineEdit* refreshField() const;
+    QLineEdit* minutesField() const;
+    QWidget* minutesRow() const;
+    ToggleSwitch* autoPrintSwitch() const;
+    ToggleSwitch* soundSwitch() const;
+    ToggleSwitch* screensaverSwitch() const;
+    ToggleSwitch* startWithComputerSwitch() const;
+    QComboBox* languageList() const { return m_language; }
+    QPushButton* saveButton() const { return m_save; }
+    IconButton* shopTestButton() const { return m_shopTest; }
+    IconButton* soundTestButton() const { return m_soundTest; }
+    IconButton* printerCheckButton() const { return m_printerCheck; }
+    IconButton* wizardButton() const { return m_wizard; }
+    PrinterCard* printerCard() const { return m_printerCard; }
+    MessageBar* messageBar() const { return m_messageBar; }
+    std::optional<PrinterConfig> printer() const { return m_printer; }
+
+    // The shop test's sentence for a shop that answered.
+    static QString shopTestMessage(const ShopInfo& info);
+
+signals:
+    void loaded();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QCoro::Task<> load();
+    void retranslate();
+    void showPrinter();
+    void showMessage(const QString& text, bool error = false);
+
+    Services m_services;
+    bool m_loaded = false;
+    std::optional<PrinterConfig> m_printer;
+
+    ScreenTitleBar* m_titleBar;
+    NoOverscrollScrollArea* m_scroll;
+    QLabel* m_shopHeading;
+    LabelledField* m_url;
+    LabelledField* m_key;
+    LabelledField* m_refresh;
+    IconButton* m_shopTest;
+    SwitchRow* m_autoPrint;
+    SwitchRow* m_sound;
+    IconButton* m_soundTest;
+    SwitchRow* m_screensaver;
+    LabelledField* m_minutes;
+    SwitchRow* m_startWithComputer;
+    QLabel* m_languageLabel;
+    QComboBox* m_language;
+    QPushButton* m_save;
+    QLabel* m_printerHeading;
+    PrinterCard* m_printerCard;
+    IconButton* m_wizard;
+    IconButton* m_printerCheck;
+    MessageBar* m_messageBar;
+};
+
+} // namespace brevalo

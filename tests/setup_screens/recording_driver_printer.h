@@ -1,0 +1,26 @@
+#pragma once
+
+#include "services/printing/windows_driver_printer.h"
+
+#include <QStringList>
+
+namespace brevalo {
+
+// A printer installed on the computer, as the Windows spooler would take it: it accepts every job
+// and notes the printers it was asked about. (The Windows spooler itself cannot run here.)
+class RecordingDriverPrinter : public WindowsDriverPrinter {
+public:
+    QCoro::Task<> printTicket(QString printerName, RenderedTicket) const override {
+        printed.append(printerName);
+        co_return;
+    }
+    QCoro::Task<> check(QString printerName) const override {
+        checked.append(printerName);
+        co_return;
+    }
+
+    mutable QStringList printed;
+    mutable QStringList checked;
+};
+
+} // namespace brevalo
