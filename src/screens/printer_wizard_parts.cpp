@@ -119,24 +119,25 @@ QPushButton* button(const QString& text, std::optional<icons::Icon> icon, QWidge
         result->setIcon(QIcon(icons::pixmap(*icon, 20, QColor(foreground), parent->devicePixelRatioF())));
         result->setIconSize(QSize(20, 20));
     }
-    if (prominent) {
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::Button, QColor(theme::kPrimary));
-        palette.setColor(QPalette::ButtonText, QColor(theme::kOnPrimary));
-        result->setPalette(palette);
-        result->setFont(theme::pixelFont(parent, theme::kBaseFontSize, true));
-    } else {
-        theme::setTextColor(result, QColor(theme::kPrimary));
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::ButtonText, QColor(theme::kPrimary));
-        result->setPalette(palette);
+    // Only the enabled groups: a disabled button keeps the style's greyed look.
+    QPalette palette = result->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::ButtonText, QColor(foreground));
+        if (prominent)
+            palette.setColor(group, QPalette::Button, QColor(theme::kPrimary));
     }
+    result->setPalette(palette);
+    if (prominent)
+        result->setFont(theme::pixelFont(parent, theme::kBaseFontSize, true));
+    result->setMinimumWidth(result->sizeHint().width() + 2 * theme::kWizardGap);
     return result;
 }
 
 void setHighlighted(QPushButton* button, bool highlighted) {
     QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, highlighted ? QColor(theme::kWizardChosenAnswer) : QColor(theme::kWhite));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Button,
+                         highlighted ? QColor(theme::kWizardChosenAnswer) : QColor(theme::kWhite));
     button->setPalette(palette);
     button->setProperty("highlighted", highlighted);
 }

@@ -185,6 +185,11 @@ void PrinterWizardScreen::render() {
         field->setParent(this);
     }
 
+    // A message belongs to the step it was shown in.
+    if (m_step != m_renderedStep)
+        m_messageBar->hide();
+    m_renderedStep = m_step;
+
     QWidget* page = nullptr;
     switch (m_step) {
     case 0:

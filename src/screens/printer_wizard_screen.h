@@ -134,6 +134,7 @@ private:
     std::unique_ptr<PrinterDiscoveryService> m_discovery;
 
     int m_step = 0;
+    int m_renderedStep = 0;
     std::optional<PrinterConnection> m_connection;
     QList<DiscoveredPrinter> m_found;
     bool m_searching = false;
