@@ -3,6 +3,7 @@
 #include "components/desk_log.h"
 #include "components/screen_stack.h"
 #include "screens/desk_screens.h"
+#include "screens/printer_wizard_screen.h"
 #include "components/theme.h"
 #include "components/window_placer.h"
 #include "l10n/language.h"
@@ -90,7 +91,12 @@ void prepareProcess() {
 std::unique_ptr<BrevaloApp> startDesk(bool fullScreen) {
     registerPlatformFacilities(platformFacilities());
     Language::load();
-    auto desk = std::make_unique<BrevaloApp>([](ScreenStack&) { return new DashboardScreen({}, deskScreens()); });
+    // Every printer button of the desk opens the printer wizard above its screen.
+    const PrinterSetup printerSetup = [](QWidget* from, std::optional<PrinterConfig> starting) {
+        return PrinterWizardScreen::open(from, std::move(starting));
+    };
+    auto desk = std::make_unique<BrevaloApp>(
+        [printerSetup](ScreenStack&) { return new DashboardScreen({}, deskScreens(printerSetup)); });
     desk->show(fullScreen);
     return desk;
 }

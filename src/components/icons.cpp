@@ -254,6 +254,77 @@ void draw(QPainter& painter, Icon icon, const QColor& color) {
         strokePolyline(painter, {QPointF(20, 12), QPointF(5, 12)}, 2.2, color);
         strokePolyline(painter, {QPointF(11, 5.5), QPointF(4.5, 12), QPointF(11, 18.5)}, 2.2, color);
         break;
+    case Icon::ChevronRight:
+        strokePolyline(painter, {QPointF(9.2, 6.5), QPointF(14.7, 12), QPointF(9.2, 17.5)}, 2.4, color);
+        break;
+    case Icon::Computer:
+        painter.setPen(Qt::NoPen);
+        {
+            QPainterPath screen;
+            screen.addRoundedRect(2, 4, 20, 13, 1.5, 1.5);
+            QPainterPath glass;
+            glass.addRect(4, 6, 16, 9);
+            painter.drawPath(screen.subtracted(glass));
+            painter.drawRect(QRectF(1, 18.5, 22, 2));
+        }
+        break;
+    case Icon::Network:
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(9, 2, 6, 5), 1, 1);
+        painter.drawRoundedRect(QRectF(2, 17, 6, 5), 1, 1);
+        painter.drawRoundedRect(QRectF(16, 17, 6, 5), 1, 1);
+        strokePolyline(painter, {QPointF(12, 7), QPointF(12, 17)}, 2, color);
+        strokePolyline(painter, {QPointF(5, 17), QPointF(5, 12), QPointF(19, 12), QPointF(19, 17)}, 2, color);
+        break;
+    case Icon::Bluetooth:
+    case Icon::BluetoothSettings:
+        strokePolyline(painter,
+                       {QPointF(6.5, 7.5), QPointF(16.5, 16.5), QPointF(12, 20.5), QPointF(12, 3.5),
+                        QPointF(16.5, 7.5), QPointF(6.5, 16.5)},
+                       2, color);
+        if (icon == Icon::BluetoothSettings)
+            for (qreal x : {5.0, 19.0})
+                painter.drawEllipse(QPointF(x, 12), 1.3, 1.3);
+        break;
+    case Icon::ReceiptLong:
+    case Icon::ReceiptShort: {
+        const qreal bottom = icon == Icon::ReceiptShort ? 15 : 22;
+        QPainterPath paper;
+        paper.moveTo(5, 2);
+        paper.lineTo(19, 2);
+        paper.lineTo(19, bottom);
+        for (qreal x = 19; x > 5; x -= 3.5) {
+            paper.lineTo(x - 1.75, bottom - 1.5);
+            paper.lineTo(x - 3.5, bottom);
+        }
+        paper.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.drawPath(paper);
+        for (qreal y = 6; y < bottom - 3; y += 3.5)
+            cutPolyline(painter, {QPointF(8, y), QPointF(16, y)}, 1.6);
+        break;
+    }
+    case Icon::Warning: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 2.5);
+        triangle.lineTo(22.5, 21);
+        triangle.lineTo(1.5, 21);
+        triangle.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.drawPath(triangle);
+        cutPolyline(painter, {QPointF(12, 9), QPointF(12, 14.5)}, 2.2);
+        cutEllipse(painter, QPointF(12, 17.8), 1.3);
+        break;
+    }
+    case Icon::Error:
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(12, 12), 10, 10);
+        cutPolyline(painter, {QPointF(12, 6.5), QPointF(12, 13)}, 2.2);
+        cutEllipse(painter, QPointF(12, 16.8), 1.3);
+        break;
+    case Icon::Check:
+        strokePolyline(painter, {QPointF(4.5, 12.5), QPointF(9.5, 17.5), QPointF(19.5, 7)}, 2.6, color);
+        break;
     case Icon::Speaker: {
         painter.setPen(Qt::NoPen);
         QPainterPath cone;

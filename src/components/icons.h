@@ -40,6 +40,17 @@ enum class Icon {
     OpenInNew,
     Document,
     Receipt,
+    // Printer wizard
+    ChevronRight,
+    Computer,
+    Network,
+    Bluetooth,
+    BluetoothSettings,
+    ReceiptLong,
+    ReceiptShort,
+    Warning,
+    Error,
+    Check,
 };
 
 // The icon at size × size logical pixels, for a screen of the given pixel ratio.

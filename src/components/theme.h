@@ -158,6 +158,27 @@ inline constexpr int kMenuIconSize = 24;
 inline constexpr int kMenuIconGap = 24;
 inline constexpr int kMenuLineGap = 2;
 
+// Printer wizard
+inline constexpr QRgb kWizardCard = kWhite;
+inline constexpr QRgb kWizardCardBorder = kOutline;
+inline constexpr QRgb kWizardCurrentPrinter = 0xFFE3F2FD;
+inline constexpr QRgb kWizardErrorCard = 0xFFFFEBEE;
+inline constexpr QRgb kWizardErrorIcon = 0xFFD32F2F;
+inline constexpr QRgb kWizardAdvice = 0xFFFFF8E1;
+inline constexpr QRgb kWizardChosenAnswer = 0xFFFFE0B2;
+inline constexpr QRgb kWizardSuccess = 0xFF2E7D32;
+inline constexpr QRgb kWizardWarning = 0xFFEF6C00;
+inline constexpr int kWizardCardRadius = 12;
+inline constexpr int kWizardCardPadding = 14;
+inline constexpr int kWizardCardIcon = 36;
+inline constexpr int kWizardMargin = 16;
+inline constexpr int kWizardGap = 12;
+inline constexpr int kWizardTitleSize = 20;
+inline constexpr int kWizardSubTitleSize = 16;
+inline constexpr int kWizardHintSize = 13;
+inline constexpr int kWizardProgressHeight = 4;
+inline constexpr int kWizardSpinner = 48;
+
 // Pull-to-refresh: a ring in a white disc pulled down from the top of the list.
 inline constexpr int kPullDiscSize = 40;
 inline constexpr int kPullRingSize = 22;

@@ -102,6 +102,73 @@ public:
     QString testTraitBordABord() const override { return QStringLiteral("The line above should run from one edge of the paper to the other."); }
     QString testImpressionOk() const override { return QStringLiteral("Printing OK!"); }
 
+    // Printer wizard
+    QString retourEtape() const override { return QStringLiteral("Back"); }
+    QString etapeSur(int n) const override { return QStringLiteral("Step %1 of 4").arg(n); }
+    QString etapeConnexion() const override { return QStringLiteral("Connection type"); }
+    QString etapeChoix() const override { return QStringLiteral("Choose the printer"); }
+    QString etapeTypePapier() const override { return QStringLiteral("Type and paper"); }
+    QString etapeTest() const override { return QStringLiteral("Test"); }
+    QString imprimanteActuelle(const QString& name) const override { return QStringLiteral("Current printer: %1").arg(name); }
+    QString commentBranchee() const override { return QStringLiteral("How is the printer connected?"); }
+    QString choixWindowsTitre() const override { return QStringLiteral("Installed on this PC"); }
+    QString choixWindowsTexte() const override { return QStringLiteral("USB, network or shared: already listed under \"Printers & scanners\" in Windows (e.g. Epson TM-T20)."); }
+    QString choixReseauTitre() const override { return QStringLiteral("Network (Wi-Fi or cable)"); }
+    QString choixReseauTexte() const override { return QStringLiteral("The printer has its own IP address on the same network."); }
+    QString choixBluetoothTitre() const override { return QStringLiteral("Bluetooth"); }
+    QString choixBluetoothTexte() const override { return QStringLiteral("Printer paired with this phone (e.g. STAR TSP143IIIBI)."); }
+    QString imprimantesInstallees() const override { return QStringLiteral("Printers installed on this PC"); }
+    QString imprimantesReseau() const override { return QStringLiteral("Printers found on the network"); }
+    QString imprimantesAppairees() const override { return QStringLiteral("Paired printers"); }
+    QString indiceAppairage(const QString& pin1, const QString& pin2) const override { return QStringLiteral("The printer must first be paired in the phone's Bluetooth settings (usual PIN: %1 or %2).").arg(pin1, pin2); }
+    QString indiceReseau() const override { return QStringLiteral("Looking for printers that accept direct printing (port 9100). If yours does not appear, enter its IP address below: it is printed on its self-test page (hold the FEED button while switching on)."); }
+    QString rechercheReseau() const override { return QStringLiteral("Searching the network…"); }
+    QString rechercheEnCours() const override { return QStringLiteral("Searching…"); }
+    QString aucuneImprimanteInstallee() const override { return QStringLiteral("No printer installed in Windows."); }
+    QString aucuneImprimanteTrouvee() const override { return QStringLiteral("No printer found automatically."); }
+    QString aucunAppareilAppaire() const override { return QStringLiteral("No paired device."); }
+    QString relancerRecherche() const override { return QStringLiteral("Search again"); }
+    QString ouvrirReglagesBluetooth() const override { return QStringLiteral("Open Bluetooth settings"); }
+    QString saisirAdresse() const override { return QStringLiteral("Enter the address manually"); }
+    QString adresseIp() const override { return QStringLiteral("IP address"); }
+    QString port() const override { return QStringLiteral("Port"); }
+    QString utiliserAdresse() const override { return QStringLiteral("Use this address"); }
+    QString saisissezAdresse() const override { return QStringLiteral("Enter the printer's IP address (e.g. 192.168.1.50)."); }
+    QString typeImprimante() const override { return QStringLiteral("Printer type"); }
+    QString typePropose() const override { return QStringLiteral("Suggested from the name; the test will tell you whether it is right."); }
+    QString typeEscPosTitre() const override { return QStringLiteral("Epson and compatible (ESC/POS)"); }
+    QString typeEscPosTexte() const override { return QStringLiteral("Epson TM, Bixolon, Citizen, Xprinter, Munbyn… — most receipt printers"); }
+    QString typeStarTitre() const override { return QStringLiteral("STAR (TSP100 / TSP143)"); }
+    QString typeStarTexte() const override { return QStringLiteral("STAR \"graphic\" printers"); }
+    QString largeurPapier() const override { return QStringLiteral("Paper width"); }
+    QString papierMm(int mm) const override { return QStringLiteral("%1 mm").arg(mm); }
+    QString modeCompatibilite() const override { return QStringLiteral("Compatibility mode (through the Windows driver)"); }
+    QString modeCompatibiliteTexte() const override { return QStringLiteral("Use this if direct printing does not work. Cutting and paper length then depend on the driver settings."); }
+    QString imprimerPageTest() const override { return QStringLiteral("Print a test page"); }
+    QString impressionPageTest() const override { return QStringLiteral("Printing the test page…"); }
+    QString pageTestNonEnvoyee() const override { return QStringLiteral("The test page could not be sent"); }
+    QString verifierWindows() const override { return QStringLiteral("Check that the printer is switched on and ready in Windows."); }
+    QString verifierReseau() const override { return QStringLiteral("Check the IP address, that the printer is switched on and that the device is on the same network."); }
+    QString verifierBluetooth() const override { return QStringLiteral("Check that the printer is switched on, paired, within range, and that no other device is connected to it."); }
+    QString essayerModeCompatibilite() const override { return QStringLiteral("Try compatibility mode"); }
+    QString modifierReglages() const override { return QStringLiteral("Change the settings"); }
+    QString choisirAutreImprimante() const override { return QStringLiteral("Choose another printer"); }
+    QString transmiseSpouleur() const override { return QStringLiteral("Handed over to the Windows spooler."); }
+    QString etatNonRenvoye() const override { return QStringLiteral("The printer did not report its status."); }
+    QString imprimanteEtat(const QString& status) const override { return QStringLiteral("Printer: %1").arg(status); }
+    QString ticketSortiCorrectement() const override { return QStringLiteral("Did the receipt come out correctly?"); }
+    QString ouiEnregistrer() const override { return QStringLiteral("Yes, save this printer"); }
+    QString nonRienSorti() const override { return QStringLiteral("No, nothing came out"); }
+    QString nonCaracteresBizarres() const override { return QStringLiteral("No, odd characters or an incomplete receipt"); }
+    QString nonTropLarge() const override { return QStringLiteral("No, too wide or too narrow"); }
+    QString conseilPiloteOuType() const override { return QStringLiteral("The driver may have ignored the direct commands, or the printer type does not match."); }
+    QString conseilType() const override { return QStringLiteral("The printer type probably does not match. Also check the paper and the cover."); }
+    QString conseilLangage() const override { return QStringLiteral("The printer does not understand this language: try the other type."); }
+    QString conseilLargeur() const override { return QStringLiteral("The line on the test page should run from one edge of the paper to the other."); }
+    QString essayerLangage(const QString& label) const override { return QStringLiteral("Try \"%1\"").arg(label); }
+    QString essayerCompatibilitePilote() const override { return QStringLiteral("Try compatibility mode (Windows driver)"); }
+    QString essayerPapier(int mm) const override { return QStringLiteral("Try %1 mm paper").arg(mm); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

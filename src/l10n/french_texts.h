@@ -102,6 +102,73 @@ public:
     QString testTraitBordABord() const override { return QStringLiteral("Le trait ci-dessus doit aller d'un bord à l'autre du papier."); }
     QString testImpressionOk() const override { return QStringLiteral("Impression OK !"); }
 
+    // Printer wizard
+    QString retourEtape() const override { return QStringLiteral("Retour"); }
+    QString etapeSur(int n) const override { return QStringLiteral("Étape %1 sur 4").arg(n); }
+    QString etapeConnexion() const override { return QStringLiteral("Type de connexion"); }
+    QString etapeChoix() const override { return QStringLiteral("Choisir l'imprimante"); }
+    QString etapeTypePapier() const override { return QStringLiteral("Type et papier"); }
+    QString etapeTest() const override { return QStringLiteral("Test"); }
+    QString imprimanteActuelle(const QString& name) const override { return QStringLiteral("Imprimante actuelle : %1").arg(name); }
+    QString commentBranchee() const override { return QStringLiteral("Comment est branchée l'imprimante ?"); }
+    QString choixWindowsTitre() const override { return QStringLiteral("Installée sur ce PC"); }
+    QString choixWindowsTexte() const override { return QStringLiteral("USB, réseau ou partagée : déjà visible dans « Imprimantes et scanners » de Windows (ex. Epson TM-T20)."); }
+    QString choixReseauTitre() const override { return QStringLiteral("Réseau (Wi-Fi ou câble)"); }
+    QString choixReseauTexte() const override { return QStringLiteral("L'imprimante a sa propre adresse IP sur le même réseau."); }
+    QString choixBluetoothTitre() const override { return QStringLiteral("Bluetooth"); }
+    QString choixBluetoothTexte() const override { return QStringLiteral("Imprimante appairée avec ce téléphone (ex. STAR TSP143IIIBI)."); }
+    QString imprimantesInstallees() const override { return QStringLiteral("Imprimantes installées sur ce PC"); }
+    QString imprimantesReseau() const override { return QStringLiteral("Imprimantes trouvées sur le réseau"); }
+    QString imprimantesAppairees() const override { return QStringLiteral("Imprimantes appairées"); }
+    QString indiceAppairage(const QString& pin1, const QString& pin2) const override { return QStringLiteral("L'imprimante doit d'abord être appairée dans les réglages Bluetooth du téléphone (code PIN habituel : %1 ou %2).").arg(pin1, pin2); }
+    QString indiceReseau() const override { return QStringLiteral("Recherche des imprimantes qui acceptent l'impression directe (port 9100). Si la vôtre n'apparaît pas, saisissez son adresse IP ci-dessous : elle est imprimée sur sa page d'autotest (bouton FEED maintenu à l'allumage)."); }
+    QString rechercheReseau() const override { return QStringLiteral("Recherche sur le réseau…"); }
+    QString rechercheEnCours() const override { return QStringLiteral("Recherche…"); }
+    QString aucuneImprimanteInstallee() const override { return QStringLiteral("Aucune imprimante installée dans Windows."); }
+    QString aucuneImprimanteTrouvee() const override { return QStringLiteral("Aucune imprimante trouvée automatiquement."); }
+    QString aucunAppareilAppaire() const override { return QStringLiteral("Aucun appareil appairé."); }
+    QString relancerRecherche() const override { return QStringLiteral("Relancer la recherche"); }
+    QString ouvrirReglagesBluetooth() const override { return QStringLiteral("Ouvrir les réglages Bluetooth"); }
+    QString saisirAdresse() const override { return QStringLiteral("Saisir l'adresse manuellement"); }
+    QString adresseIp() const override { return QStringLiteral("Adresse IP"); }
+    QString port() const override { return QStringLiteral("Port"); }
+    QString utiliserAdresse() const override { return QStringLiteral("Utiliser cette adresse"); }
+    QString saisissezAdresse() const override { return QStringLiteral("Saisissez l'adresse IP de l'imprimante (ex. 192.168.1.50)."); }
+    QString typeImprimante() const override { return QStringLiteral("Type d'imprimante"); }
+    QString typePropose() const override { return QStringLiteral("Proposé d'après le nom ; le test vous dira si c'est le bon."); }
+    QString typeEscPosTitre() const override { return QStringLiteral("Epson et compatibles (ESC/POS)"); }
+    QString typeEscPosTexte() const override { return QStringLiteral("Epson TM, Bixolon, Citizen, Xprinter, Munbyn… — la plupart des imprimantes ticket"); }
+    QString typeStarTitre() const override { return QStringLiteral("STAR (TSP100 / TSP143)"); }
+    QString typeStarTexte() const override { return QStringLiteral("Imprimantes STAR « graphiques »"); }
+    QString largeurPapier() const override { return QStringLiteral("Largeur du papier"); }
+    QString papierMm(int mm) const override { return QStringLiteral("%1 mm").arg(mm); }
+    QString modeCompatibilite() const override { return QStringLiteral("Mode compatibilité (via le pilote Windows)"); }
+    QString modeCompatibiliteTexte() const override { return QStringLiteral("À utiliser si l'impression directe ne fonctionne pas. La coupe et la longueur du papier dépendent alors des réglages du pilote."); }
+    QString imprimerPageTest() const override { return QStringLiteral("Imprimer une page de test"); }
+    QString impressionPageTest() const override { return QStringLiteral("Impression de la page de test…"); }
+    QString pageTestNonEnvoyee() const override { return QStringLiteral("La page de test n'a pas pu être envoyée"); }
+    QString verifierWindows() const override { return QStringLiteral("Vérifiez que l'imprimante est allumée et prête dans Windows."); }
+    QString verifierReseau() const override { return QStringLiteral("Vérifiez l'adresse IP, que l'imprimante est allumée et que l'appareil est sur le même réseau."); }
+    QString verifierBluetooth() const override { return QStringLiteral("Vérifiez que l'imprimante est allumée, appairée, à portée, et qu'aucun autre appareil n'y est connecté."); }
+    QString essayerModeCompatibilite() const override { return QStringLiteral("Essayer le mode compatibilité"); }
+    QString modifierReglages() const override { return QStringLiteral("Modifier les réglages"); }
+    QString choisirAutreImprimante() const override { return QStringLiteral("Choisir une autre imprimante"); }
+    QString transmiseSpouleur() const override { return QStringLiteral("Transmise au spouleur Windows."); }
+    QString etatNonRenvoye() const override { return QStringLiteral("L'imprimante n'a pas renvoyé son état."); }
+    QString imprimanteEtat(const QString& status) const override { return QStringLiteral("Imprimante : %1").arg(status); }
+    QString ticketSortiCorrectement() const override { return QStringLiteral("Le ticket est-il sorti correctement ?"); }
+    QString ouiEnregistrer() const override { return QStringLiteral("Oui, enregistrer cette imprimante"); }
+    QString nonRienSorti() const override { return QStringLiteral("Non, rien n'est sorti"); }
+    QString nonCaracteresBizarres() const override { return QStringLiteral("Non, caractères bizarres ou ticket incomplet"); }
+    QString nonTropLarge() const override { return QStringLiteral("Non, trop large ou trop étroit"); }
+    QString conseilPiloteOuType() const override { return QStringLiteral("Le pilote a peut-être ignoré les commandes directes, ou le type d'imprimante ne correspond pas."); }
+    QString conseilType() const override { return QStringLiteral("Le type d'imprimante ne correspond probablement pas. Vérifiez aussi le papier et le capot."); }
+    QString conseilLangage() const override { return QStringLiteral("L'imprimante ne comprend pas ce langage : essayez l'autre type."); }
+    QString conseilLargeur() const override { return QStringLiteral("Le trait de la page de test doit aller d'un bord à l'autre du papier."); }
+    QString essayerLangage(const QString& label) const override { return QStringLiteral("Essayer « %1 »").arg(label); }
+    QString essayerCompatibilitePilote() const override { return QStringLiteral("Essayer le mode compatibilité (pilote Windows)"); }
+    QString essayerPapier(int mm) const override { return QStringLiteral("Essayer le papier %1 mm").arg(mm); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

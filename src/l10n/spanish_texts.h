@@ -102,6 +102,73 @@ public:
     QString testTraitBordABord() const override { return QStringLiteral("La línea de arriba debe ir de un borde del papel al otro."); }
     QString testImpressionOk() const override { return QStringLiteral("¡Impresión correcta!"); }
 
+    // Printer wizard
+    QString retourEtape() const override { return QStringLiteral("Atrás"); }
+    QString etapeSur(int n) const override { return QStringLiteral("Paso %1 de 4").arg(n); }
+    QString etapeConnexion() const override { return QStringLiteral("Tipo de conexión"); }
+    QString etapeChoix() const override { return QStringLiteral("Elegir la impresora"); }
+    QString etapeTypePapier() const override { return QStringLiteral("Tipo y papel"); }
+    QString etapeTest() const override { return QStringLiteral("Prueba"); }
+    QString imprimanteActuelle(const QString& name) const override { return QStringLiteral("Impresora actual: %1").arg(name); }
+    QString commentBranchee() const override { return QStringLiteral("¿Cómo está conectada la impresora?"); }
+    QString choixWindowsTitre() const override { return QStringLiteral("Instalada en este PC"); }
+    QString choixWindowsTexte() const override { return QStringLiteral("USB, red o compartida: ya aparece en «Impresoras y escáneres» de Windows (ej. Epson TM-T20)."); }
+    QString choixReseauTitre() const override { return QStringLiteral("Red (Wi-Fi o cable)"); }
+    QString choixReseauTexte() const override { return QStringLiteral("La impresora tiene su propia dirección IP en la misma red."); }
+    QString choixBluetoothTitre() const override { return QStringLiteral("Bluetooth"); }
+    QString choixBluetoothTexte() const override { return QStringLiteral("Impresora emparejada con este teléfono (ej. STAR TSP143IIIBI)."); }
+    QString imprimantesInstallees() const override { return QStringLiteral("Impresoras instaladas en este PC"); }
+    QString imprimantesReseau() const override { return QStringLiteral("Impresoras encontradas en la red"); }
+    QString imprimantesAppairees() const override { return QStringLiteral("Impresoras emparejadas"); }
+    QString indiceAppairage(const QString& pin1, const QString& pin2) const override { return QStringLiteral("La impresora debe estar emparejada primero en los ajustes Bluetooth del teléfono (PIN habitual: %1 o %2).").arg(pin1, pin2); }
+    QString indiceReseau() const override { return QStringLiteral("Se buscan impresoras que admitan la impresión directa (puerto 9100). Si la suya no aparece, introduzca su dirección IP abajo: está impresa en su página de autoprueba (mantenga pulsado el botón FEED al encenderla)."); }
+    QString rechercheReseau() const override { return QStringLiteral("Buscando en la red…"); }
+    QString rechercheEnCours() const override { return QStringLiteral("Buscando…"); }
+    QString aucuneImprimanteInstallee() const override { return QStringLiteral("Ninguna impresora instalada en Windows."); }
+    QString aucuneImprimanteTrouvee() const override { return QStringLiteral("No se ha encontrado ninguna impresora automáticamente."); }
+    QString aucunAppareilAppaire() const override { return QStringLiteral("Ningún dispositivo emparejado."); }
+    QString relancerRecherche() const override { return QStringLiteral("Buscar de nuevo"); }
+    QString ouvrirReglagesBluetooth() const override { return QStringLiteral("Abrir los ajustes Bluetooth"); }
+    QString saisirAdresse() const override { return QStringLiteral("Introducir la dirección manualmente"); }
+    QString adresseIp() const override { return QStringLiteral("Dirección IP"); }
+    QString port() const override { return QStringLiteral("Puerto"); }
+    QString utiliserAdresse() const override { return QStringLiteral("Usar esta dirección"); }
+    QString saisissezAdresse() const override { return QStringLiteral("Introduzca la dirección IP de la impresora (ej. 192.168.1.50)."); }
+    QString typeImprimante() const override { return QStringLiteral("Tipo de impresora"); }
+    QString typePropose() const override { return QStringLiteral("Propuesto según el nombre; la prueba le dirá si es el correcto."); }
+    QString typeEscPosTitre() const override { return QStringLiteral("Epson y compatibles (ESC/POS)"); }
+    QString typeEscPosTexte() const override { return QStringLiteral("Epson TM, Bixolon, Citizen, Xprinter, Munbyn… — la mayoría de las impresoras de tiques"); }
+    QString typeStarTitre() const override { return QStringLiteral("STAR (TSP100 / TSP143)"); }
+    QString typeStarTexte() const override { return QStringLiteral("Impresoras STAR «gráficas»"); }
+    QString largeurPapier() const override { return QStringLiteral("Ancho del papel"); }
+    QString papierMm(int mm) const override { return QStringLiteral("%1 mm").arg(mm); }
+    QString modeCompatibilite() const override { return QStringLiteral("Modo compatibilidad (mediante el controlador de Windows)"); }
+    QString modeCompatibiliteTexte() const override { return QStringLiteral("Úselo si la impresión directa no funciona. El corte y la longitud del papel dependerán entonces de los ajustes del controlador."); }
+    QString imprimerPageTest() const override { return QStringLiteral("Imprimir una página de prueba"); }
+    QString impressionPageTest() const override { return QStringLiteral("Imprimiendo la página de prueba…"); }
+    QString pageTestNonEnvoyee() const override { return QStringLiteral("No se ha podido enviar la página de prueba"); }
+    QString verifierWindows() const override { return QStringLiteral("Compruebe que la impresora esté encendida y lista en Windows."); }
+    QString verifierReseau() const override { return QStringLiteral("Compruebe la dirección IP, que la impresora esté encendida y que el dispositivo esté en la misma red."); }
+    QString verifierBluetooth() const override { return QStringLiteral("Compruebe que la impresora esté encendida, emparejada, al alcance y que ningún otro dispositivo esté conectado a ella."); }
+    QString essayerModeCompatibilite() const override { return QStringLiteral("Probar el modo compatibilidad"); }
+    QString modifierReglages() const override { return QStringLiteral("Modificar los ajustes"); }
+    QString choisirAutreImprimante() const override { return QStringLiteral("Elegir otra impresora"); }
+    QString transmiseSpouleur() const override { return QStringLiteral("Entregada a la cola de impresión de Windows."); }
+    QString etatNonRenvoye() const override { return QStringLiteral("La impresora no ha devuelto su estado."); }
+    QString imprimanteEtat(const QString& status) const override { return QStringLiteral("Impresora: %1").arg(status); }
+    QString ticketSortiCorrectement() const override { return QStringLiteral("¿Ha salido bien el tique?"); }
+    QString ouiEnregistrer() const override { return QStringLiteral("Sí, guardar esta impresora"); }
+    QString nonRienSorti() const override { return QStringLiteral("No, no ha salido nada"); }
+    QString nonCaracteresBizarres() const override { return QStringLiteral("No, caracteres raros o tique incompleto"); }
+    QString nonTropLarge() const override { return QStringLiteral("No, demasiado ancho o demasiado estrecho"); }
+    QString conseilPiloteOuType() const override { return QStringLiteral("Puede que el controlador haya ignorado los comandos directos, o que el tipo de impresora no coincida."); }
+    QString conseilType() const override { return QStringLiteral("Probablemente el tipo de impresora no coincida. Compruebe también el papel y la tapa."); }
+    QString conseilLangage() const override { return QStringLiteral("La impresora no entiende este lenguaje: pruebe el otro tipo."); }
+    QString conseilLargeur() const override { return QStringLiteral("La línea de la página de prueba debe ir de un borde del papel al otro."); }
+    QString essayerLangage(const QString& label) const override { return QStringLiteral("Probar «%1»").arg(label); }
+    QString essayerCompatibilitePilote() const override { return QStringLiteral("Probar el modo compatibilidad (controlador de Windows)"); }
+    QString essayerPapier(int mm) const override { return QStringLiteral("Probar el papel de %1 mm").arg(mm); }
+
     // Dashboard
     QString totalSuffixe(qint64 count) const override
     {

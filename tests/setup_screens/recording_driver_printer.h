@@ -11,8 +11,14 @@ namespace brevalo {
 // and notes the printers it was asked about. (The Windows spooler itself cannot run here.)
 class RecordingDriverPrinter : public WindowsDriverPrinter {
 public:
-    void printTicket(const QString& printerName, const RenderedTicket&) const override { printed.append(printerName); }
-    void check(const QString& printerName) const override { checked.append(printerName); }
+    QCoro::Task<> printTicket(QString printerName, RenderedTicket) const override {
+        printed.append(printerName);
+        co_return;
+    }
+    QCoro::Task<> check(QString printerName) const override {
+        checked.append(printerName);
+        co_return;
+    }
 
     mutable QStringList printed;
     mutable QStringList checked;

@@ -155,6 +155,8 @@ private slots:
     void closeMidJobDropsConnectionAndKeepsWhatArrived();
     void slowDrainHoldsJobBackWithoutLosingIt();
     void chaosGivesEveryConnectionItsMishapUntilSwitchedOff();
+    void speaksOnlyItsLanguage_data();
+    void speaksOnlyItsLanguage();
 };
 
 void TestVirtualPrinter::printsEveryDotOfAnEncodedTicket_data() {
@@ -450,6 +452,49 @@ void TestVirtualPrinter::chaosGivesEveryConnectionItsMishapUntilSwitchedOff() {
         QVERIFY(status.has_value());
         QVERIFY(!status->coverOpen && !status->offline);
     }
+}
+
+void TestVirtualPrinter::speaksOnlyItsLanguage_data() {
+    QTest::addColumn<QString>("speaks");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("ESC/POS printer, ESC/POS job") << "escpos" << "escpos" << "escpos";
+    QTest::newRow("ESC/POS printer, Star job") << "escpos" << "star" << "text";
+    QTest::newRow("Star printer, Star job") << "star" << "star" << "star";
+    QTest::newRow("Star printer, ESC/POS job") << "star" << "escpos" << "text";
+}
+
+void TestVirtualPrinter::speaksOnlyItsLanguage() {
+    QFETCH(QString, speaks);
+    QFETCH(QString, sent);
+    QFETCH(QString, printed);
+    const auto printer = startPrinter({QStringLiteral("--language"), speaks});
+    const RenderedTicket ticket = colourfulTicket(384, 60);
+    {
+        QTcpSocket socket;
+        QVERIFY(connectTo(socket, *printer));
+        QVERIFY(sendAll(socket, encode(sent, ticket)));
+        socket.disconnectFromHost();
+        QVERIFY(printer->waitForJobs(1));
+    }
+    const QString path = printer->jobFiles().constFirst();
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("job-0001-%1.png").arg(printed));
+    if (printed != u"text") {
+        compareWithTicket(path, ticket, 60, 384);
+        return;
+    }
+    // The other language's bytes come out as lines of characters across the paper, not as the ticket.
+    QImage image;
+    QVERIFY(image.load(path));
+    QCOMPARE(image.width(), 576);
+    QVERIFY(image.height() != 60);
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    int black = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            black += image.constScanLine(y)[x] < 128 ? 1 : 0;
+    QVERIFY(black > 0);
+    QVERIFY(printer->waitForDiagnostic(QStringLiteral("not understood")));
 }
 
 QTEST_GUILESS_MAIN(TestVirtualPrinter)

@@ -56,7 +56,15 @@ QString hexBytes(QByteArrayView bytes) {
 } // namespace
 
 QString nameOf(JobLanguage language) {
-    return language == JobLanguage::EscPos ? QStringLiteral("escpos") : QStringLiteral("star");
+    switch (language) {
+    case JobLanguage::EscPos:
+        return QStringLiteral("escpos");
+    case JobLanguage::Star:
+        return QStringLiteral("star");
+    case JobLanguage::Text:
+        return QStringLiteral("text");
+    }
+    return {};
 }
 
 int DecodedJob::widthDots() const {
@@ -99,6 +107,7 @@ void JobDecoder::endOfStream() {
         decodeLeftovers();
     m_halted = true;
     endJob(false, offset());
+    printText();
 }
 
 void JobDecoder::decodeLeftovers() {
@@ -147,6 +156,7 @@ qsizetype JobDecoder::abandon() {
     m_halted = true;
     reportNotUnderstood();
     endJob(false, offset());
+    printText();
     return discarded;
 }
 
@@ -167,7 +177,7 @@ JobDecoder::Step JobDecoder::step(QByteArrayView pending, qsizetype& length) {
     };
 
     // Status requests are answered in and out of jobs, as real-time commands are.
-    if (matches(startsWith(pending, kRealTimeStatus))) {
+    if (speaks(JobLanguage::EscPos) && matches(startsWith(pending, kRealTimeStatus))) {
         if (pending.size() < 3)
             return Step::NeedMore;
         const std::uint8_t which = byteAt(pending, 2);
@@ -180,13 +190,13 @@ JobDecoder::Step JobDecoder::step(QByteArrayView pending, qsizetype& length) {
         m_handlers.statusRequested(kRequests[which - 1u]);
         return Step::Consumed;
     }
-    if (matches(startsWith(pending, kStarStatus))) {
+    if (speaks(JobLanguage::Star) && matches(startsWith(pending, kStarStatus))) {
         length = 3;
         m_handlers.statusRequested(StatusRequest::Star);
         return Step::Consumed;
     }
 
-    if (m_mode != Mode::Star) {
+    if (m_mode != Mode::Star && speaks(JobLanguage::EscPos)) {
         if (matches(startsWith(pending, kInitialise))) {
             if (m_mode == Mode::Idle)
                 startJob(JobLanguage::EscPos, m_stepOffset);
@@ -219,7 +229,7 @@ JobDecoder::Step JobDecoder::step(QByteArrayView pending, qsizetype& length) {
         }
     }
 
-    if (matches(startsWith(pending, kEnterRaster))) {
+    if (speaks(JobLanguage::Star) && matches(startsWith(pending, kEnterRaster))) {
         if (m_mode == Mode::EscPos) {
             report(m_stepOffset, QStringLiteral("Star raster mode entered in the middle of an ESC/POS job"));
             endJob(false, m_stepOffset);
@@ -290,6 +300,7 @@ void JobDecoder::takeBandRow(QByteArrayView row) {
 }
 
 void JobDecoder::startJob(JobLanguage language, qint64 at) {
+    printText();
     m_mode = language == JobLanguage::EscPos ? Mode::EscPos : Mode::Star;
     m_job = DecodedJob{};
     m_job.language = language;
@@ -328,6 +339,11 @@ void JobDecoder::addRow(QByteArray row) {
 }
 
 void JobDecoder::notUnderstood(qint64 at, char byte) {
+    if (m_only) {
+        if (m_text.isEmpty())
+            m_textStart = at;
+        m_text.append(byte);
+    }
     if (!m_unknown.isEmpty() && m_unknownStart + m_unknown.size() != at)
         reportNotUnderstood();
     if (m_unknown.isEmpty())
@@ -341,6 +357,18 @@ void JobDecoder::reportNotUnderstood() {
     report(m_unknownStart,
            QStringLiteral("%1 byte(s) not understood: %2").arg(m_unknown.size()).arg(hexBytes(m_unknown)));
     m_unknown.clear();
+}
+
+void JobDecoder::printText() {
+    if (m_text.isEmpty())
+        return;
+    DecodedJob job;
+    job.language = JobLanguage::Text;
+    job.complete = true;
+    job.startOffset = m_textStart;
+    job.text = std::exchange(m_text, {});
+    if (m_handlers.jobEnded)
+        m_handlers.jobEnded(std::move(job));
 }
 
 void JobDecoder::report(qint64 at, const QString& problem) {

@@ -3,6 +3,7 @@
 #include "printer_state.h"
 
 #include <functional>
+#include <optional>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -10,7 +11,8 @@
 
 namespace brevalo {
 
-enum class JobLanguage { EscPos, Star };
+// Text: bytes a printer of one language took for text, as it prints them.
+enum class JobLanguage { EscPos, Star, Text };
 
 QString nameOf(JobLanguage language);
 
@@ -20,6 +22,8 @@ struct DecodedJob {
     bool complete = false;
     qint64 startOffset = 0;
     std::vector<QByteArray> rows;
+    // The bytes of a Text job.
+    QByteArray text;
 
     // The widest row in dots (a row's bytes × 8); narrower rows are white on the right.
     int widthDots() const;
@@ -41,6 +45,10 @@ public:
     };
 
     explicit JobDecoder(Handlers handlers);
+
+    // A printer that speaks one language only: the other's commands are not commands to it, and
+    // every byte it does not understand is printed as text (a Text job).
+    void setOnlyLanguage(std::optional<JobLanguage> language) { m_only = language; }
 
     // Decodes what it can of `bytes` and keeps the rest until more arrives. Does nothing once halted.
     void feed(QByteArrayView bytes);
@@ -74,6 +82,8 @@ private:
     void notUnderstood(qint64 offset, char byte);
     void reportNotUnderstood();
     void report(qint64 offset, const QString& problem);
+    void printText();
+    bool speaks(JobLanguage language) const { return !m_only || *m_only == language; }
 
     Handlers m_handlers;
     QByteArray m_buffer;
@@ -87,6 +97,9 @@ private:
     bool m_reportedWidths = false;
     qint64 m_unknownStart = 0;
     QByteArray m_unknown;
+    std::optional<JobLanguage> m_only;
+    QByteArray m_text;
+    qint64 m_textStart = 0;
 };
 
 } // namespace brevalo

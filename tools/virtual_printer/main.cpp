@@ -6,7 +6,7 @@
 
 #include <optional>
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 
 using namespace brevalo;
@@ -32,7 +32,10 @@ int usageError(const QString& message) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication application(argc, argv);
+    // Text taken by a printer of one language is drawn with a font, which wants a GUI application;
+    // it never shows a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brevalo-virtual-printer"));
 
     QCommandLineParser parser;
@@ -66,7 +69,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption chaosSeedOption(QStringLiteral("chaos-seed"),
                                              QStringLiteral("Seed of the chaos mode's random draws."),
                                              QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({portOption, outputOption, stateOption, faultOption, drainRateOption, controlPortOption,
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
+        QStringLiteral("Speak one command language only (escpos or star); both when absent."),
+        QStringLiteral("language"));
+    parser.addOptions({languageOption, portOption, outputOption, stateOption, faultOption, drainRateOption, controlPortOption,
                        chaosOption, chaosSeedOption});
     parser.process(application);
     if (!parser.positionalArguments().isEmpty())
@@ -105,6 +112,17 @@ int main(int argc, char* argv[]) {
     if (!isNumber)
         return usageError(QStringLiteral("--chaos-seed wants a whole number"));
 
+    std::optional<JobLanguage> onlyLanguage;
+    if (parser.isSet(languageOption)) {
+        const QString language = parser.value(languageOption);
+        if (language == nameOf(JobLanguage::EscPos))
+            onlyLanguage = JobLanguage::EscPos;
+        else if (language == nameOf(JobLanguage::Star))
+            onlyLanguage = JobLanguage::Star;
+        else
+            return usageError(QStringLiteral("--language wants escpos or star, not %1").arg(language));
+    }
+
     const QDir output(parser.value(outputOption));
     if (!output.mkpath(QStringLiteral(".")))
         return usageError(QStringLiteral("cannot create the output folder %1").arg(output.absolutePath()));
@@ -112,6 +130,7 @@ int main(int argc, char* argv[]) {
     VirtualPrinter printer(output);
     printer.setState(*state);
     printer.setDrainRate(drainRate);
+    printer.setOnlyLanguage(onlyLanguage);
     printer.setChaos(chaosShare, chaosSeed);
 
     ControlChannel control(printer);

@@ -31,6 +31,7 @@ PrinterConnection::PrinterConnection(int number, QTcpSocket* socket, VirtualPrin
           .rowAdded = [this](const DecodedJob&) { onRowAdded(); },
           .reported = [this](qint64 offset, const QString& problem) { log(offset, problem); },
       }) {
+    m_decoder.setOnlyLanguage(m_printer.onlyLanguage());
     m_socket->setParent(this);
     m_drainTimer.setInterval(kDrainTick);
     connect(&m_drainTimer, &QTimer::timeout, this, &PrinterConnection::drainSome);

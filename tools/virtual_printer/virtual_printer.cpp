@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstring>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QStringList>
 #include <QSaveFile>
 #include <QTcpSocket>
 
@@ -31,6 +34,42 @@ QImage imageOf(const DecodedJob& job) {
                     static_cast<std::size_t>(bits.size()));
     }
     return image;
+}
+
+// Bytes taken for text, drawn as a printer's character generator draws them: 48 characters a line
+// on 576 dots, line feeds starting a new line, other control bytes as a dot. Only the first lines are
+// drawn: a real printer would go on for metres.
+QImage textImageOf(const QByteArray& text) {
+    constexpr int kWidth = 576;
+    constexpr int kColumns = 48;
+    constexpr int kLineHeight = 24;
+    constexpr int kMostLines = 60;
+    QStringList lines{QString()};
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code == '\n') {
+            lines.append(QString());
+        } else {
+            if (lines.last().size() == kColumns)
+                lines.append(QString());
+            lines.last().append(code < 32 || (code >= 127 && code < 160) ? QChar(u'.') : QChar(code));
+        }
+        if (lines.size() > kMostLines)
+            break;
+    }
+    lines = lines.mid(0, kMostLines);
+    QImage image(kWidth, static_cast<int>(lines.size()) * kLineHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (qsizetype line = 0; line < lines.size(); ++line)
+        painter.drawText(QRect(0, static_cast<int>(line) * kLineHeight, kWidth, kLineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, lines.at(line));
+    painter.end();
+    return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
 } // namespace
@@ -154,7 +193,8 @@ void VirtualPrinter::acceptConnections() {
 }
 
 void VirtualPrinter::recordJob(int connection, const DecodedJob& job) {
-    if (job.widthDots() == 0) {
+    const bool text = job.language == JobLanguage::Text;
+    if (!text && job.widthDots() == 0) {
         complainLine(
             QStringLiteral("connection %1, offset %2: a job of %3 empty raster rows; nothing to print")
                 .arg(connection)
@@ -163,7 +203,7 @@ void VirtualPrinter::recordJob(int connection, const DecodedJob& job) {
         return;
     }
     const int number = ++m_jobCount;
-    const QImage image = imageOf(job);
+    const QImage image = text ? textImageOf(job.text) : imageOf(job);
     const QString name =
         QStringLiteral("job-%1-%2%3.png")
             .arg(number, 4, 10, QLatin1Char('0'))

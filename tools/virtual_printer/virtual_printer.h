@@ -43,6 +43,9 @@ public:
 
     // How fast the slow-drain fault reads, in bytes per second.
     int drainRate() const { return m_drainRate; }
+    // One command language only, as most real printers; none: both.
+    void setOnlyLanguage(std::optional<JobLanguage> language) { m_onlyLanguage = language; }
+    std::optional<JobLanguage> onlyLanguage() const { return m_onlyLanguage; }
     void setDrainRate(int bytesPerSecond);
 
     // Chaos: each connection draws, with probability `share`, one mishap at random: refused (the
@@ -81,6 +84,7 @@ private:
     PrinterState m_state = PrinterState::Ready;
     PrinterFault m_fault = PrinterFault::None;
     int m_drainRate = 2048;
+    std::optional<JobLanguage> m_onlyLanguage;
     int m_jobCount = 0;
     int m_connectionCount = 0;
     qint64 m_bytesReceived = 0;
