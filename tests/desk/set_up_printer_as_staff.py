@@ -12,7 +12,7 @@ import time
 
 import pyatspi
 
-from set_up_as_staff import click, control, fail, focused, press, tab_to, type_into, wait_for, desk, find
+from set_up_as_staff import click, control, desk, find, press, tab_to, type_into, wait_for
 
 def shot(folder, name):
     if folder:
