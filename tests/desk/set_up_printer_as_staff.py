@@ -8,9 +8,7 @@ set_up_printer_as_staff.py ADDRESS PORT [--odd-characters] [--shots DIR]. Exits 
 import os
 import subprocess
 import sys
-import time
 
-import pyatspi
 
 from set_up_as_staff import click, control, desk, find, press, tab_to, type_into, wait_for
 
