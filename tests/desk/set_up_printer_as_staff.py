@@ -8,11 +8,9 @@ set_up_printer_as_staff.py ADDRESS PORT [--odd-characters] [--shots DIR]. Exits 
 import os
 import subprocess
 import sys
-import time
 
-import pyatspi
 
-from set_up_as_staff import click, control, fail, focused, press, tab_to, type_into, wait_for, desk, find
+from set_up_as_staff import click, control, desk, find, press, tab_to, type_into, wait_for
 
 def shot(folder, name):
     if folder:

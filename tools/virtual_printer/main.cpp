@@ -6,6 +6,9 @@
 
 #include <optional>
 #include <QCommandLineParser>
+#include <algorithm>
+#include <memory>
+#include <QByteArrayView>
 #include <QGuiApplication>
 #include <QDir>
 
@@ -32,10 +35,18 @@ int usageError(const QString& message) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Text taken by a printer of one language is drawn with a font, which wants a GUI application;
-    // it never shows a window.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    // Text taken by a printer of one language is drawn with a font, which wants a GUI application (it
+    // never shows a window); the printer of both languages stays a plain one, silent on stderr.
+    const bool oneLanguage = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return QByteArrayView(argument).startsWith("--language");
+    });
+    std::unique_ptr<QCoreApplication> application;
+    if (oneLanguage) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("brevalo-virtual-printer"));
 
     QCommandLineParser parser;
@@ -75,7 +86,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("language"));
     parser.addOptions({languageOption, portOption, outputOption, stateOption, faultOption, drainRateOption, controlPortOption,
                        chaosOption, chaosSeedOption});
-    parser.process(application);
+    parser.process(*application);
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().constFirst()));
