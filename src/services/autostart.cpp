@@ -33,7 +33,7 @@ QString runCommand() {
 }
 #endif
 
-// An Exec value for a path: quoted as the desktop entry specification asks, its reserved characters
+// An Exec value for a path: quoted as desktop entries require, its reserved characters
 // escaped inside the quotes, then backslashes escaped again for the string value, and "%" doubled
 // so that it is not read as a field code.
 QString execArgument(QString path) {
