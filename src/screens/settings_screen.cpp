@@ -13,6 +13,7 @@
 #include "services/alert_sound_service.h"
 #include "services/autostart.h"
 #include "services/brevalo_api.h"
+#include "services/desk_settings.h"
 #include "services/error_message.h"
 #include "services/settings_input.h"
 
@@ -29,13 +30,6 @@
 
 namespace brevalo {
 namespace {
-
-const QString kAutoPrint = QStringLiteral("auto_print_enabled");
-const QString kSound = QStringLiteral("new_order_sound_enabled");
-const QString kScreensaver = QStringLiteral("screensaver_enabled");
-const QString kBaseUrl = QStringLiteral("baseUrl");
-const QString kRefresh = QStringLiteral("refresh_interval_seconds");
-const QString kMinutes = QStringLiteral("screensaver_minutes");
 
 // Each language in its own words, in the order they are offered.
 const std::pair<const char*, const char*> kLanguages[] = {
@@ -158,10 +152,12 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     m_sound->toggle()->setChecked(true);
     m_screensaver->toggle()->setChecked(true);
     m_startWithComputer->toggle()->setChecked(Autostart::isEnabled());
-    connect(m_autoPrint->toggle(), &ToggleSwitch::clicked, this, [this](bool on) { setSwitch(kAutoPrint, on); });
-    connect(m_sound->toggle(), &ToggleSwitch::clicked, this, [this](bool on) { setSwitch(kSound, on); });
+    connect(m_autoPrint->toggle(), &ToggleSwitch::clicked, this,
+            [this](bool on) { setSwitch(DeskSettings::kAutoPrintKey, on); });
+    connect(m_sound->toggle(), &ToggleSwitch::clicked, this,
+            [this](bool on) { setSwitch(DeskSettings::kSoundKey, on); });
     connect(m_screensaver->toggle(), &ToggleSwitch::clicked, this,
-            [this](bool on) { setSwitch(kScreensaver, on); });
+            [this](bool on) { setSwitch(DeskSettings::kScreensaverKey, on); });
     connect(m_screensaver->toggle(), &ToggleSwitch::toggled, m_minutes, &QWidget::setVisible);
     connect(m_startWithComputer->toggle(), &ToggleSwitch::clicked, this,
             [this](bool on) { setStartWithComputer(on); });
@@ -209,15 +205,19 @@ QCoro::Task<> SettingsScreen::load() {
     const QSettings preferences;
     if (key.isEmpty())
         key = preferences.value(SecurityKeyStore::olderPreference()).toString();
-    m_url->edit()->setText(preferences.value(kBaseUrl).toString());
+    m_url->edit()->setText(preferences.value(DeskSettings::kShopUrlKey).toString());
     m_key->edit()->setText(key);
     // Shown as stored, without correction: Save corrects.
-    m_refresh->edit()->setText(preferences.value(kRefresh, 30).toString());
-    m_autoPrint->toggle()->setChecked(preferences.value(kAutoPrint, true).toBool());
-    m_sound->toggle()->setChecked(preferences.value(kSound, true).toBool());
-    m_screensaver->toggle()->setChecked(preferences.value(kScreensaver, true).toBool());
+    m_refresh->edit()->setText(
+        preferences.value(DeskSettings::kRefreshIntervalKey, qint64(DeskSettings::kDefaultRefreshInterval.count()))
+            .toString());
+    m_autoPrint->toggle()->setChecked(preferences.value(DeskSettings::kAutoPrintKey, true).toBool());
+    m_sound->toggle()->setChecked(preferences.value(DeskSettings::kSoundKey, true).toBool());
+    m_screensaver->toggle()->setChecked(preferences.value(DeskSettings::kScreensaverKey, true).toBool());
     m_minutes->setVisible(m_screensaver->toggle()->isChecked());
-    m_minutes->edit()->setText(preferences.value(kMinutes, 5).toString());
+    m_minutes->edit()->setText(
+        preferences.value(DeskSettings::kScreensaverDelayKey, qint64(DeskSettings::kDefaultScreensaverDelay.count()))
+            .toString());
     m_language->setCurrentIndex(m_language->findData(Language::read(preferences)));
     m_printer = PrinterConfigStore::read(preferences);
     showPrinter();
@@ -244,9 +244,9 @@ QCoro::Task<> SettingsScreen::save() {
             self->showMessage(message, true);
         co_return;
     }
-    preferences.setValue(kBaseUrl, link.url);
-    preferences.setValue(kRefresh, refresh);
-    preferences.setValue(kMinutes, minutes);
+    preferences.setValue(DeskSettings::kShopUrlKey, link.url);
+    preferences.setValue(DeskSettings::kRefreshIntervalKey, refresh);
+    preferences.setValue(DeskSettings::kScreensaverDelayKey, minutes);
     preferences.sync();
     if (!self)
         co_return;

@@ -30,16 +30,16 @@ QCoro::Task<DeskSettings> DeskSettings::read(std::function<QCoro::Task<QString>(
     const QSettings preferences;
     DeskSettings settings;
     settings.printer = PrinterConfigStore::read(preferences);
-    settings.autoPrintEnabled = preferences.value(QStringLiteral("auto_print_enabled"), true).toBool();
-    settings.soundEnabled = preferences.value(QStringLiteral("new_order_sound_enabled"), true).toBool();
+    settings.autoPrintEnabled = preferences.value(kAutoPrintKey, true).toBool();
+    settings.soundEnabled = preferences.value(kSoundKey, true).toBool();
     settings.refreshInterval =
-        boundedDuration(preferences, QStringLiteral("refresh_interval_seconds"), kDefaultRefreshInterval,
+        boundedDuration(preferences, kRefreshIntervalKey, kDefaultRefreshInterval,
                         DeskSettings::kMinRefreshInterval, DeskSettings::kMaxRefreshInterval);
-    settings.screensaverEnabled = preferences.value(QStringLiteral("screensaver_enabled"), true).toBool();
+    settings.screensaverEnabled = preferences.value(kScreensaverKey, true).toBool();
     settings.screensaverDelay =
-        boundedDuration(preferences, QStringLiteral("screensaver_minutes"), kDefaultScreensaverDelay,
+        boundedDuration(preferences, kScreensaverDelayKey, kDefaultScreensaverDelay,
                         DeskSettings::kMinScreensaverDelay, DeskSettings::kMaxScreensaverDelay);
-    settings.shopUrl = preferences.value(QStringLiteral("baseUrl")).toString();
+    settings.shopUrl = preferences.value(kShopUrlKey).toString();
     // Earlier installations kept the key in the preferences.
     if (key.isEmpty())
         key = preferences.value(SecurityKeyStore::olderPreference()).toString();

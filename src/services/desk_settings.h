@@ -20,6 +20,14 @@ struct DeskSettings {
     static constexpr std::chrono::minutes kMinScreensaverDelay{1};
     static constexpr std::chrono::minutes kMaxScreensaverDelay{120};
 
+    // The preference keys the settings are stored under.
+    static inline const QString kShopUrlKey = QStringLiteral("baseUrl");
+    static inline const QString kAutoPrintKey = QStringLiteral("auto_print_enabled");
+    static inline const QString kSoundKey = QStringLiteral("new_order_sound_enabled");
+    static inline const QString kRefreshIntervalKey = QStringLiteral("refresh_interval_seconds");
+    static inline const QString kScreensaverKey = QStringLiteral("screensaver_enabled");
+    static inline const QString kScreensaverDelayKey = QStringLiteral("screensaver_minutes");
+
     // None when no printer is configured.
     std::optional<PrinterConfig> printer;
     bool autoPrintEnabled = true;
