@@ -9,6 +9,7 @@
 
 #include "orders/desk_fixture.h"
 #include "l10n/language.h"
+#include "services/brevalo_api.h"
 #include "services/order_ticket_builder.h"
 #include "services/printing/transports/printer_transport.h"
 #include "services/ticket_renderer.h"
@@ -422,11 +423,15 @@ void DeskSoakTest::endDay() {
     QCOMPARE(m_desk->printError(), std::nullopt);
 
     const QString day = m_desk->today();
+    // The day's orders as the module lists them: the shop keeps every order of the run, and reading
+    // all of them each day would make this process's memory grow with the run.
+    BrevaloApi module(m_shop->shopUrl(), m_shop->key(), kCycleLimit);
+    const auto listed = follow(module.fetchOrders(day));
+    QVERIFY(waitUntil([&listed] { return listed->done; }, kCycleLimit));
+    QVERIFY2(listed->value, qPrintable(listed->error.value_or(QString())));
     QHash<qint64, bool> markedAtShop;
-    for (const QJsonValue& stored : m_shop->orders()) {
-        const QJsonObject order = stored.toObject();
-        markedAtShop.insert(order.value("id").toInteger(), order.value("printed").toInt() == 1);
-    }
+    for (const BrevaloOrder& order : std::as_const(*listed->value))
+        markedAtShop.insert(order.id(), order.printed());
     for (const Order& order : std::as_const(m_orders)) {
         if (order.day != day || order.excluded)
             continue;
