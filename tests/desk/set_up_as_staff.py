@@ -9,6 +9,9 @@ import time
 import pyatspi
 
 WAIT_SECONDS = 30
+# Typing is checked after this long, and tried this many times.
+TYPING_SECONDS = 10
+TYPING_ATTEMPTS = 3
 TAB = 0xFF09
 
 
@@ -40,14 +43,22 @@ def find(root, role, name):
     return None
 
 
-def wait_for(what, look):
-    deadline = time.monotonic() + WAIT_SECONDS
+def poll(look, seconds):
+    """What look() gives once it is not None, or None after the given seconds."""
+    deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         found = look()
         if found is not None:
             return found
         time.sleep(0.2)
-    fail("no " + what)
+    return None
+
+
+def wait_for(what, look):
+    found = poll(look, WAIT_SECONDS)
+    if found is None:
+        fail("no " + what)
+    return found
 
 
 def desk():
@@ -87,12 +98,26 @@ def tab_to(role, name):
 
 
 def type_into(role, name, text):
+    """Types the text into the field; on a busy computer a key can go astray, so, as a person
+    would, checks what the field holds and types it again on a miss."""
     field = control(role, name)
-    click(field)
-    wait_for("focus on " + name, lambda: field if focused(field) else None)
-    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
-    wait_for("%r typed into %s" % (len(text), name),
-             lambda: field if field.queryText().characterCount == len(text) else None)
+    for _ in range(TYPING_ATTEMPTS):
+        field.queryEditableText().setTextContents("")
+        click(field)
+        if poll(lambda: field if focused(field) else None, WAIT_SECONDS) is None:
+            continue
+        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+        if poll(lambda: field if holds(field, text) else None, TYPING_SECONDS) is not None:
+            return
+    fail("%s never held what was typed" % name)
+
+
+def holds(field, text):
+    """Whether the field holds the text; a masked field shows only how many characters it has."""
+    contents = field.queryText()
+    if contents.characterCount != len(text):
+        return False
+    return field.getRoleName() == "password text" or contents.getText(0, -1) == text
 
 
 def main():

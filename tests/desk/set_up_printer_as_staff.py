@@ -9,18 +9,11 @@ import os
 import subprocess
 import sys
 
-
 from set_up_as_staff import click, control, desk, find, press, tab_to, type_into, wait_for
 
 def shot(folder, name):
     if folder:
         subprocess.run(["import", "-window", "root", os.path.join(folder, name + ".png")], check=False)
-
-
-def clear_and_type(role, name, text):
-    field = control(role, name)
-    field.queryEditableText().setTextContents("")
-    type_into(role, name, text)
 
 
 def main():
@@ -38,7 +31,7 @@ def main():
     control("push button", "Search again")
     shot(shots, "e2e-2-network")
     type_into("text", "IP address", address)
-    clear_and_type("text", "Port", port)
+    type_into("text", "Port", port)
     click(tab_to("push button", "Use this address"))
     control("push button", "Print a test page")
     shot(shots, "e2e-3-type-and-paper")

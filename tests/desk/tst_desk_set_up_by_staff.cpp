@@ -8,6 +8,7 @@
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
+#include "staff_display.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <csignal>
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,26 +28,13 @@ class DeskSetUpByStaffTest : public QObject {
 private slots:
     void initTestCase();
     void staffSetTheShopUpAndTheDeskPrintsItsOrders();
-
-private:
-    // Starts a program whose end the test's scope guards take care of.
-    static bool start(QProcess& process, const QString& program, const QStringList& arguments,
-                      const QProcessEnvironment& environment);
 };
 
 void DeskSetUpByStaffTest::initTestCase() {
     if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
         QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
-    for (const char* tool : {"Xvfb", "/usr/libexec/at-spi-bus-launcher", "/usr/bin/python3"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty() && !QFile::exists(QString::fromLatin1(tool)))
-            QFAIL(qPrintable(QStringLiteral("%1 is missing: run scripts/setup").arg(QString::fromLatin1(tool))));
-}
-
-bool DeskSetUpByStaffTest::start(QProcess& process, const QString& program, const QStringList& arguments,
-                                 const QProcessEnvironment& environment) {
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    return process.waitForStarted();
+    const QStringList missing = StaffDisplay::missingTools();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ') + QStringLiteral(" missing: run scripts/setup")));
 }
 
 void DeskSetUpByStaffTest::staffSetTheShopUpAndTheDeskPrintsItsOrders() {
@@ -61,42 +48,19 @@ void DeskSetUpByStaffTest::staffSetTheShopUpAndTheDeskPrintsItsOrders() {
     // Its settings folder holds only the printer, as the printer wizard leaves it.
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString settingsFile = home.filePath(QStringLiteral("config/Talvenor/Brevalo.conf"));
+    const QString settingsFile = deskSettingsFile(home);
     {
         QSettings preferences(settingsFile, QSettings::IniFormat);
         PrinterConfigStore::save(preferences, networkPrinter(printer.port()));
     }
 
-    // A display of its own: Xvfb writes the number it chose.
-    QProcess display;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QVERIFY(start(display, QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                  environment));
-    const auto stopDisplay = qScopeGuard([&] { display.kill(); display.waitForFinished(); });
-    QTRY_VERIFY_WITH_TIMEOUT(display.canReadLine(), kWaitMs);
-    const QString displayName = QStringLiteral(":") + QString::fromLatin1(display.readLine()).trimmed();
-    environment.insert(QStringLiteral("DISPLAY"), displayName);
-
-    // The accessibility bus, on the session bus around the test.
-    QProcess accessibility;
-    QVERIFY(start(accessibility, QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
-                  {QStringLiteral("--launch-immediately")}, environment));
-    const auto stopAccessibility = qScopeGuard([&] { accessibility.kill(); accessibility.waitForFinished(); });
-
-    QProcessEnvironment deskEnvironment = environment;
-    deskEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    deskEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    deskEnvironment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    deskEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    deskEnvironment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    // The device language decides the texts the staff read: English here.
-    deskEnvironment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    deskEnvironment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    StaffDisplay display;
+    QVERIFY(display.start(kWaitMs));
     QProcess desk;
     desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QVERIFY(start(desk, QStringLiteral(BREVALO_DESK_PATH), {}, deskEnvironment));
+    desk.setProcessEnvironment(display.deskEnvironment(home));
+    desk.start(QStringLiteral(BREVALO_DESK_PATH), {});
+    QVERIFY(desk.waitForStarted());
     const auto stopDesk = qScopeGuard([&] {
         if (desk.state() != QProcess::NotRunning) {
             desk.kill();
@@ -104,13 +68,7 @@ void DeskSetUpByStaffTest::staffSetTheShopUpAndTheDeskPrintsItsOrders() {
         }
     });
 
-    QProcess staff;
-    staff.setProcessChannelMode(QProcess::ForwardedChannels);
-    QVERIFY(start(staff, QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(BREVALO_SOURCE_DIR "/tests/desk/set_up_as_staff.py"), shop.shopUrl(), shop.key()},
-                  environment));
-    QVERIFY(staff.waitForFinished(120000));
-    QCOMPARE(staff.exitCode(), 0);
+    QCOMPARE(display.playStaff(QStringLiteral("set_up_as_staff.py"), {shop.shopUrl(), shop.key()}, 120000), 0);
 
     // Back on the dashboard, the desk reads the settings again and prints the day's two orders.
     QVERIFY(printer.waitForJobs(2, 60s));

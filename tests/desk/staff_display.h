@@ -1,0 +1,104 @@
+#pragma once
+
+// A display of its own with the accessibility bus, for the tests where a person's hands are played
+// through AT-SPI: Xvfb on a free display number and the AT-SPI bus launcher on the session bus
+// around the test. Both stop when the object goes.
+
+#include "desk_process.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace brevalo {
+
+class StaffDisplay {
+public:
+    StaffDisplay() = default;
+    StaffDisplay(const StaffDisplay&) = delete;
+    StaffDisplay& operator=(const StaffDisplay&) = delete;
+    ~StaffDisplay() {
+        stop(m_accessibility);
+        stop(m_display);
+    }
+
+    // The tools missing on this computer, by name; empty when everything is there.
+    static QStringList missingTools() {
+        QStringList missing;
+        for (const QString& tool : {QStringLiteral("Xvfb"), QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                                    QStringLiteral("/usr/bin/python3"), QStringLiteral("import")}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty() && !QFile::exists(tool))
+                missing << tool;
+        }
+        return missing;
+    }
+
+    // Starts Xvfb, waits for the number it chose, then starts the accessibility bus on it.
+    bool start(int waitMs) {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                 QStringLiteral("tcp")});
+        if (!m_display.waitForStarted())
+            return false;
+        while (!m_display.canReadLine()) {
+            if (!m_display.waitForReadyRead(waitMs))
+                return false;
+        }
+        m_environment.insert(QStringLiteral("DISPLAY"),
+                             QStringLiteral(":") + QString::fromLatin1(m_display.readLine()).trimmed());
+        m_accessibility.setProcessEnvironment(m_environment);
+        m_accessibility.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                              {QStringLiteral("--launch-immediately")});
+        return m_accessibility.waitForStarted();
+    }
+
+    // This process's environment on the display.
+    QProcessEnvironment environment() const { return m_environment; }
+
+    // The desk's environment: its folders inside `home`, on the display, seen by the accessibility
+    // bus, its texts in English.
+    QProcessEnvironment deskEnvironment(const QTemporaryDir& home) const {
+        QProcessEnvironment environment = brevalo::deskEnvironment(home);
+        environment.insert(QStringLiteral("DISPLAY"), m_environment.value(QStringLiteral("DISPLAY")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        // The device language decides the texts the staff read.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        return environment;
+    }
+
+    // Runs a script of tests/desk that plays the staff's hands on the display, its output forwarded;
+    // its exit code, or -1 when it did not end within `timeoutMs`.
+    int playStaff(const QString& script, const QStringList& arguments, int timeoutMs) const {
+        QProcess staff;
+        staff.setProcessChannelMode(QProcess::ForwardedChannels);
+        staff.setProcessEnvironment(m_environment);
+        staff.start(QStringLiteral("/usr/bin/python3"),
+                    QStringList{QStringLiteral(BREVALO_SOURCE_DIR "/tests/desk/") + script} + arguments);
+        if (!staff.waitForFinished(timeoutMs)) {
+            stop(staff);
+            return -1;
+        }
+        return staff.exitStatus() == QProcess::NormalExit ? staff.exitCode() : -1;
+    }
+
+private:
+    static void stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished();
+    }
+
+    QProcess m_display;
+    QProcess m_accessibility;
+    QProcessEnvironment m_environment;
+};
+
+} // namespace brevalo
