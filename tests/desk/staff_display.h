@@ -1,8 +1,8 @@
 #pragma once
 
 // A display of its own with the accessibility bus, for the tests where a person's hands are played
-// through AT-SPI: Xvfb on a free display number and the AT-SPI bus launcher on the session bus
-// around the test. Both stop when the object goes.
+// through AT-SPI: Xvfb on a free display number, the AT-SPI bus launcher on the session bus around
+// the test, and the desk program on that display. All stop when the object goes.
 
 #include "desk_process.h"
 
@@ -21,6 +21,7 @@ public:
     StaffDisplay(const StaffDisplay&) = delete;
     StaffDisplay& operator=(const StaffDisplay&) = delete;
     ~StaffDisplay() {
+        stop(m_desk);
         stop(m_accessibility);
         stop(m_display);
     }
@@ -57,20 +58,26 @@ public:
         return m_accessibility.waitForStarted();
     }
 
-    // This process's environment on the display.
-    QProcessEnvironment environment() const { return m_environment; }
-
-    // The desk's environment: its folders inside `home`, on the display, seen by the accessibility
-    // bus, its texts in English.
-    QProcessEnvironment deskEnvironment(const QTemporaryDir& home) const {
-        QProcessEnvironment environment = brevalo::deskEnvironment(home);
+    // Starts the desk program with its folders inside `home`, on the display, seen by the
+    // accessibility bus, its texts in English.
+    bool startDesk(const QTemporaryDir& home) {
+        QProcessEnvironment environment = deskEnvironment(home);
         environment.insert(QStringLiteral("DISPLAY"), m_environment.value(QStringLiteral("DISPLAY")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         // The device language decides the texts the staff read.
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-        return environment;
+        m_desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_desk.setProcessEnvironment(environment);
+        m_desk.start(QStringLiteral(BREVALO_DESK_PATH), {});
+        return m_desk.waitForStarted();
+    }
+
+    // Asks the desk to end as the system does at shutdown; true when it ended cleanly.
+    bool stopDesk() {
+        m_desk.terminate();
+        return m_desk.waitForFinished(20000) && m_desk.exitStatus() == QProcess::NormalExit && m_desk.exitCode() == 0;
     }
 
     // Runs a script of tests/desk that plays the staff's hands on the display, its output forwarded;
@@ -97,6 +104,7 @@ private:
     }
 
     QProcess m_display;
+    QProcess m_desk;
     QProcess m_accessibility;
     QProcessEnvironment m_environment;
 };

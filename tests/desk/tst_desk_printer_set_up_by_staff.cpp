@@ -15,11 +15,8 @@
 #include "support_printer/ticket_comparison.h"
 #include "support_printer/virtual_printer_process.h"
 
-#include <csignal>
 #include <QDateTime>
 #include <QDir>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,17 +99,7 @@ void DeskPrinterSetUpByStaffTest::staffSetThePrinterUpAndTheDeskPrintsOnIt() {
 
     StaffDisplay display;
     QVERIFY(display.start(kWaitMs));
-    QProcess desk;
-    desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    desk.setProcessEnvironment(display.deskEnvironment(home));
-    desk.start(QStringLiteral(BREVALO_DESK_PATH), {});
-    QVERIFY(desk.waitForStarted());
-    const auto stopDesk = qScopeGuard([&] {
-        if (desk.state() != QProcess::NotRunning) {
-            desk.kill();
-            desk.waitForFinished();
-        }
-    });
+    QVERIFY(display.startDesk(home));
 
     // With BREVALO_SCREENSHOT_DIR set, the screen at each step is saved there, in a folder per row.
     QStringList arguments = QStringList{QStringLiteral("127.0.0.1"), QString::number(printer.port())} + staffArguments;
@@ -145,9 +132,7 @@ void DeskPrinterSetUpByStaffTest::staffSetThePrinterUpAndTheDeskPrintsOnIt() {
     QCOMPARE(differenceFromTicket(jobs.at(pages + 1), shop.order(8), shopName), QString());
     QTRY_COMPARE_WITH_TIMEOUT(requestedIds(shop, QStringLiteral("mark_printed")), (QStringList{"7", "8"}), kWaitMs);
 
-    ::kill(static_cast<pid_t>(desk.processId()), SIGTERM);
-    QVERIFY(desk.waitForFinished(20000));
-    QCOMPARE(desk.exitCode(), 0);
+    QVERIFY(display.stopDesk());
 }
 
 QTEST_MAIN(DeskPrinterSetUpByStaffTest)

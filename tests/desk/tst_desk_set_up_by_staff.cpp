@@ -11,10 +11,7 @@
 #include "staff_display.h"
 #include "support_printer/virtual_printer_process.h"
 
-#include <csignal>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,17 +53,7 @@ void DeskSetUpByStaffTest::staffSetTheShopUpAndTheDeskPrintsItsOrders() {
 
     StaffDisplay display;
     QVERIFY(display.start(kWaitMs));
-    QProcess desk;
-    desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    desk.setProcessEnvironment(display.deskEnvironment(home));
-    desk.start(QStringLiteral(BREVALO_DESK_PATH), {});
-    QVERIFY(desk.waitForStarted());
-    const auto stopDesk = qScopeGuard([&] {
-        if (desk.state() != QProcess::NotRunning) {
-            desk.kill();
-            desk.waitForFinished();
-        }
-    });
+    QVERIFY(display.startDesk(home));
 
     QCOMPARE(display.playStaff(QStringLiteral("set_up_as_staff.py"), {shop.shopUrl(), shop.key()}, 120000), 0);
 
@@ -83,10 +70,7 @@ void DeskSetUpByStaffTest::staffSetTheShopUpAndTheDeskPrintsItsOrders() {
     QVERIFY2(!text.contains(shop.key().toUtf8()) && !text.contains("securityKey"), text.constData());
     QCOMPARE(*outcomeOf(SecurityKeyStore::read()).value, shop.key());
 
-    ::kill(static_cast<pid_t>(desk.processId()), SIGTERM);
-    QVERIFY(desk.waitForFinished(20000));
-    QCOMPARE(desk.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(desk.exitCode(), 0);
+    QVERIFY(display.stopDesk());
 }
 
 QTEST_MAIN(DeskSetUpByStaffTest)
