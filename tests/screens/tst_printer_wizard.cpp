@@ -198,6 +198,12 @@ private:
         return static_cast<int>(listed.count(queue + u'-'));
     }
 
+    // The jobs the office queue has printed so far, its driver's last output removed.
+    int officeJobsBefore() {
+        QFile::remove(officeOutput());
+        return printedJobs(kOfficeQueue);
+    }
+
     // The office printer printed one more job since `printedBefore`, drawn by its driver: the ticket
     // went as an image, and the driver's output starts with PCL's printer reset (ESC E), which raw
     // bytes would not.
@@ -456,8 +462,7 @@ private slots:
             }
         }
         const int jobs = m_printer.jobFiles().size();
-        const int officeJobs = printedJobs(kOfficeQueue);
-        QFile::remove(officeOutput());
+        const int officeJobs = driverMode ? officeJobsBefore() : 0;
         printTest(wizard);
         QVERIFY2(wizard.testSent(), qPrintable(wizard.testError().value_or(QString())));
         if (driverMode) {
@@ -573,8 +578,7 @@ private slots:
             // Through the driver the page goes once the queue runs again; a failure there would not
             // offer the mode again.
             QVERIFY2(enableOffice(), qPrintable(m_cups.errorString()));
-            const int printed = printedJobs(kOfficeQueue);
-            QFile::remove(officeOutput());
+            const int printed = officeJobsBefore();
             click(wizard, QStringLiteral("tryCompatibility"));
             QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kJobWait);
             QVERIFY2(wizard.testSent(), qPrintable(wizard.testError().value_or(QString())));
