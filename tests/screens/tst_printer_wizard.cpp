@@ -1,24 +1,30 @@
 // The printer wizard driven through its controls, offscreen, against the real virtual printer. The
-// network search scans only a loopback /24 chosen at random, and the printers it "hears announced"
-// come from a scripted stand-in for the mDNS service, so that a search can be held open while the
-// test picks a printer or goes back.
+// printers installed on this computer are the queues of a private CUPS server: the virtual printer as
+// a raw receipt queue, and an office printer whose PCL driver writes to a file. The network search
+// scans only a loopback /24 chosen at random, and the printers it "hears announced" come from a
+// scripted stand-in for the mDNS service, so that a search can be held open while the test picks a
+// printer or goes back.
 
 #include "components/theme.h"
 #include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "screens/printer_wizard_screen.h"
-#include "services/printing/transports/tcp_transport.h"
 #include "services/wakeup.h"
 #include "support/task_outcome.h"
+#include "support_printer/cups_server_process.h"
 #include "support_printer/virtual_printer_process.h"
 
+#include <cups/cups.h>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
@@ -27,6 +33,11 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kWait = 15000;
+// As long as the desk itself waits for a CUPS job to be printed.
+constexpr auto kJobWait = 60000;
+
+const QString kReceiptQueue = QStringLiteral("EPSON-TM-T20III");
+const QString kOfficeQueue = QStringLiteral("Office-Laser");
 
 class ScriptedBrowse;
 
@@ -71,17 +82,6 @@ private:
     std::shared_ptr<Announcements> m_script;
 };
 
-// Stands in for the Windows driver, which cannot run here: takes every page, reads no status.
-class AcceptingDriver final : public WindowsDriverPrinter {
-public:
-    QCoro::Task<> printTicket(QString, RenderedTicket) const override {
-        ++*pages;
-        co_return;
-    }
-    QCoro::Task<> check(QString) const override { co_return; }
-    std::shared_ptr<int> pages = std::make_shared<int>(0);
-};
-
 NetworkPrinterInfo announced(const QString& address, int port, const QString& name) {
     return NetworkPrinterInfo{address, port, std::nullopt, name};
 }
@@ -93,36 +93,23 @@ class PrinterWizardTest : public QObject {
 
 private:
     VirtualPrinterProcess m_printer;
+    CupsServerProcess m_cups;
+    QTemporaryDir m_output;
     std::shared_ptr<Announcements> m_script;
     QString m_subnet;
     QList<PrinterConfig> m_saved;
-    std::shared_ptr<int> m_driverPages;
     bool m_failSave = false;
 
+    // The wizard's own installed printers and printing, the CUPS server's; its network search only
+    // the subnets given.
     PrinterWizardScreen::Dependencies dependencies(QStringList subnets = {}) {
         PrinterWizardScreen::Dependencies result;
         auto script = m_script;
         result.discovery = [subnets, script] {
             return std::make_unique<PrinterDiscoveryService>(
-                NetworkDiscovery([subnets] { return subnets; }, std::make_shared<ScriptedBrowser>(script)),
-                [] () -> QCoro::Task<PrinterDiscoveryService::Candidates> {
-                    co_return PrinterDiscoveryService::Candidates{
-                        DiscoveredPrinter{QStringLiteral("EPSON TM-T20III"), QStringLiteral("EPSON TM-T20III"),
-                                          9100, QStringLiteral("USB001"), PrinterLanguage::escPos, true}};
-                });
+                NetworkDiscovery([subnets] { return subnets; }, std::make_shared<ScriptedBrowser>(script)));
         };
         result.connections = {PrinterConnection::windows, PrinterConnection::network};
-        // The installed printer's raw path is the virtual printer's port, as a spooler's port would be.
-        const quint16 port = m_printer.port();
-        auto driver = std::make_shared<AcceptingDriver>();
-        m_driverPages = driver->pages;
-        result.printService = PrinterService(
-            [port](const PrinterConfig& config) -> std::unique_ptr<PrinterTransport> {
-                if (config.connection() == PrinterConnection::windows)
-                    return std::make_unique<TcpTransport>(QStringLiteral("127.0.0.1"), port);
-                return PrinterService::defaultTransport(config);
-            },
-            driver);
         result.save = [this](const PrinterConfig& config) {
             if (m_failSave)
                 throw DeskError(QStringLiteral("store refused"));
@@ -178,23 +165,62 @@ private:
         QCOMPARE(wizard.step(), 2);
     }
 
-    // Opens the installed printers and picks the one listed, up to step 3.
-    void toInstalledPrinter(PrinterWizardScreen& wizard) {
+    // Opens the installed printers: the CUPS server's queues, the receipt printer first.
+    static void listInstalled(PrinterWizardScreen& wizard) {
         click(wizard, QStringLiteral("connection-windows"));
-        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 1, kWait);
-        click(wizard, QStringLiteral("printer-0"));
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 2, kWait);
+        QCOMPARE(wizard.foundPrinters().at(0).name, kReceiptQueue);
+        QCOMPARE(wizard.foundPrinters().at(1).name, kOfficeQueue);
     }
 
-    void printTest(PrinterWizardScreen& wizard) {
+    // Opens the installed printers and picks `queue`, up to step 3.
+    static void toInstalledPrinter(PrinterWizardScreen& wizard, const QString& queue) {
+        listInstalled(wizard);
+        click(wizard, QStringLiteral("printer-%1").arg(queue == kReceiptQueue ? 0 : 1));
+        QCOMPARE(wizard.step(), 2);
+        QCOMPARE(wizard.draft()->address(), queue);
+    }
+
+    static void printTest(PrinterWizardScreen& wizard) {
         click(wizard, QStringLiteral("printTestPage"));
         QCOMPARE(wizard.step(), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kJobWait);
+    }
+
+    QString officeOutput() const { return m_output.filePath(QStringLiteral("office.pcl")); }
+
+    // The jobs `queue` has printed so far, as the CUPS server lists them; -1 when it cannot say.
+    int printedJobs(const QString& queue) {
+        QString listed;
+        if (!m_cups.admin(QStringLiteral("lpstat"),
+                          {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue}, &listed))
+            return -1;
+        return static_cast<int>(listed.count(queue + u'-'));
+    }
+
+    // The jobs the office queue has printed so far, its driver's last output removed.
+    int officeJobsBefore() {
+        QFile::remove(officeOutput());
+        return printedJobs(kOfficeQueue);
+    }
+
+    // The office printer printed one more job since `printedBefore`, drawn by its driver: the ticket
+    // went as an image, and the driver's output starts with PCL's printer reset (ESC E), which raw
+    // bytes would not.
+    void verifyDriverPrinted(int printedBefore) {
+        QCOMPARE(printedJobs(kOfficeQueue), printedBefore + 1);
+        QFile output(officeOutput());
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        QCOMPARE(output.read(2), QByteArray("\x1b" "E"));
     }
 
 private slots:
     void initTestCase() {
         theme::apply(*qApp);
         QVERIFY2(m_printer.start(), qPrintable(m_printer.errorString()));
+        QVERIFY2(m_cups.start(), qPrintable(m_cups.errorString()));
+        QVERIFY2(m_cups.addRawQueue(kReceiptQueue, m_printer.port()), qPrintable(m_cups.errorString()));
+        QVERIFY2(m_cups.addDriverQueue(kOfficeQueue, officeOutput()), qPrintable(m_cups.errorString()));
         // A loopback /24 of its own: nothing listens on port 9100 there, every probe is refused at once.
         m_subnet = QStringLiteral("127.%1.%2")
                        .arg(QRandomGenerator::global()->bounded(100, 250))
@@ -308,23 +334,23 @@ private slots:
         QVERIFY(!wizard.searching());
     }
 
+    // The installed printers are listed on this thread: pointed at a CUPS server that is not there,
+    // the list fails; pointed back at the running one, searching again lists its queues.
     void searchFailureShownAndSearchAgainOffered() {
-        auto deps = dependencies();
-        deps.discovery = [] {
-            return std::make_unique<PrinterDiscoveryService>(
-                NetworkDiscovery([] { return QStringList(); }),
-                []() -> QCoro::Task<PrinterDiscoveryService::Candidates> {
-                    throw DeskError(QStringLiteral("spooler stopped"));
-                    co_return {};
-                });
-        };
-        PrinterWizardScreen wizard(std::nullopt, std::move(deps));
+        const auto pointBack = [] { cupsSetServer(nullptr); };
+        const auto restore = qScopeGuard(pointBack);
+        cupsSetServer(QFile::encodeName(m_cups.folder() + QStringLiteral("/stopped.sock")).constData());
+        PrinterWizardScreen wizard(std::nullopt, dependencies());
         click(wizard, QStringLiteral("connection-windows"));
         QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);
-        QCOMPARE(wizard.searchError(), QStringLiteral("spooler stopped"));
+        QCOMPARE(wizard.searchError(), Language::texts().winListeImpossible());
         QVERIFY(has(wizard, QStringLiteral("searchError")));
         QVERIFY(!has(wizard, QStringLiteral("emptyLine")));
-        QVERIFY(wizard.findChild<QAbstractButton*>(QStringLiteral("searchAgain"))->isEnabled());
+        pointBack();
+        click(wizard, QStringLiteral("searchAgain"));
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 2, kWait);
+        QVERIFY(!wizard.searchError());
+        QVERIFY(!has(wizard, QStringLiteral("searchError")));
     }
 
     // Each way of leaving a search that still runs; its later finds and its end change nothing.
@@ -387,7 +413,8 @@ private slots:
         QCOMPARE(wizard.foundPrinters().first().name, QStringLiteral("new"));
     }
 
-    // The three negative answers, each with its advice and its buttons, by connection and mode.
+    // The three negative answers, each with its advice and its buttons, by connection and mode. The
+    // installed printer in RAW mode is the receipt queue; in driver mode, the office queue.
     void adviceForEachAnswer_data() {
         QTest::addColumn<QString>("connection");
         QTest::addColumn<bool>("driverMode");
@@ -428,16 +455,22 @@ private slots:
         if (connection == QStringLiteral("network")) {
             toSettings(wizard);
         } else {
-            toInstalledPrinter(wizard);
+            toInstalledPrinter(wizard, driverMode ? kOfficeQueue : kReceiptQueue);
             if (driverMode) {
                 click(wizard, QStringLiteral("compatibilityMode"));
                 QVERIFY(!has(wizard, QStringLiteral("type-escpos")));
             }
         }
+        const int jobs = m_printer.jobFiles().size();
+        const int officeJobs = driverMode ? officeJobsBefore() : 0;
         printTest(wizard);
         QVERIFY2(wizard.testSent(), qPrintable(wizard.testError().value_or(QString())));
-        if (driverMode)
+        if (driverMode) {
             QVERIFY(shownTexts(wizard).contains(QStringLiteral("Transmise au spouleur Windows.")));
+            verifyDriverPrinted(officeJobs);
+        } else {
+            QVERIFY(m_printer.waitForJobs(jobs + 1));
+        }
         QVERIFY(!has(wizard, QStringLiteral("advicePanel")));
         click(wizard, answer);
         QCOMPARE(textOf(wizard, QStringLiteral("adviceText")), advice);
@@ -522,12 +555,18 @@ private slots:
     void failedTestOffersCompatibilityOnlyInRawMode() {
         QFETCH(QString, connection);
         QFETCH(bool, offered);
-        QVERIFY(m_printer.setFault(QStringLiteral("refuse")));
         PrinterWizardScreen wizard(std::nullopt, dependencies());
+        const auto enableOffice = [this] {
+            return m_cups.admin(QStringLiteral("cupsenable"), {kOfficeQueue});
+        };
+        const auto restore = qScopeGuard(enableOffice);
         if (connection == QStringLiteral("network")) {
+            QVERIFY(m_printer.setFault(QStringLiteral("refuse")));
             toSettings(wizard);
         } else {
-            toInstalledPrinter(wizard);
+            // A stopped queue takes no job: the RAW page fails before anything is sent.
+            toInstalledPrinter(wizard, kOfficeQueue);
+            QVERIFY2(m_cups.admin(QStringLiteral("cupsdisable"), {kOfficeQueue}), qPrintable(m_cups.errorString()));
         }
         printTest(wizard);
         QVERIFY(wizard.testError());
@@ -535,11 +574,16 @@ private slots:
         QVERIFY(!has(wizard, QStringLiteral("save")));
         QCOMPARE(has(wizard, QStringLiteral("tryCompatibility")), offered);
         if (offered) {
-            // Through the driver the page goes; a failure there would not offer the mode again.
+            QCOMPARE(*wizard.testError(), Language::texts().winIntrouvable(kOfficeQueue));
+            // Through the driver the page goes once the queue runs again; a failure there would not
+            // offer the mode again.
+            QVERIFY2(enableOffice(), qPrintable(m_cups.errorString()));
+            const int printed = officeJobsBefore();
             click(wizard, QStringLiteral("tryCompatibility"));
-            QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kJobWait);
+            QVERIFY2(wizard.testSent(), qPrintable(wizard.testError().value_or(QString())));
             QCOMPARE(wizard.draft()->windowsMode(), WindowsPrintMode::driver);
-            QCOMPARE(*m_driverPages, 1);
+            verifyDriverPrinted(printed);
             click(wizard, QStringLiteral("save"));
             QCOMPARE(m_saved.first().windowsMode(), WindowsPrintMode::driver);
             return;
@@ -658,15 +702,15 @@ private slots:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
         QCOMPARE(wizard.findChild<QAbstractButton*>(QStringLiteral("backButton"))->accessibleName(),
                  Language::texts().retourEtape());
-        // Installed printers, in driver mode: the compatibility switch and the spooler's answer.
+        // Installed printers as CUPS lists them, then the office printer in driver mode: the
+        // compatibility switch and the spooler's answer.
         PrinterWizardScreen installed(std::nullopt, dependencies());
         installed.resize(800, 900);
         installed.show();
-        click(installed, QStringLiteral("connection-windows"));
-        QTRY_COMPARE_WITH_TIMEOUT(installed.foundPrinters().size(), 1, kWait);
+        listInstalled(installed);
         if (!shots.isEmpty())
             QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-2-installed.png").arg(shots, language)));
-        click(installed, QStringLiteral("printer-0"));
+        click(installed, QStringLiteral("printer-1"));
         click(installed, QStringLiteral("compatibilityMode"));
         if (!shots.isEmpty())
             QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-3-driver-mode.png").arg(shots, language)));
