@@ -7,6 +7,9 @@
 #include "support/task_outcome.h"
 #include "support_printer/cups_server_process.h"
 
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -179,6 +182,25 @@ private slots:
         QCOMPARE(printers.at(2).name, QStringLiteral("Office"));
         QVERIFY(!printers.at(2).recommended);
         QCOMPARE(printers.at(2).language, PrinterLanguage::escPos);
+    }
+
+    // A print server that takes the request and never answers holds up the list, not the event
+    // loop: the search waits while this thread goes on, and fails once the server is gone.
+    void silentPrintServerHoldsUpNoEventLoop() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray previous = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(server.serverPort()));
+        const auto restore = qScopeGuard([&previous] { qputenv("CUPS_SERVER", previous); });
+
+        PrinterDiscoveryService discovery(NetworkDiscovery([] { return QStringList(); }));
+        const auto listed = follow(discovery.installed());
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 20000);
+        QVERIFY(!listed->done);
+        server.close();
+        delete server.nextPendingConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(listed->done, 60000);
+        QCOMPARE(listed->error, Language::texts().winListeImpossible());
     }
 
     void bluetoothOnDesktopFailsWithAndroidOnlyMessage() {

@@ -14,7 +14,6 @@
 #include "support_printer/cups_server_process.h"
 #include "support_printer/virtual_printer_process.h"
 
-#include <cups/cups.h>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -334,12 +333,12 @@ private slots:
         QVERIFY(!wizard.searching());
     }
 
-    // The installed printers are listed on this thread: pointed at a CUPS server that is not there,
-    // the list fails; pointed back at the running one, searching again lists its queues.
+    // Pointed at a CUPS server that is not there, the list fails; pointed back at the running one,
+    // searching again lists its queues.
     void searchFailureShownAndSearchAgainOffered() {
-        const auto pointBack = [] { cupsSetServer(nullptr); };
+        const auto pointBack = [this] { qputenv("CUPS_SERVER", QFile::encodeName(m_cups.socketPath())); };
         const auto restore = qScopeGuard(pointBack);
-        cupsSetServer(QFile::encodeName(m_cups.folder() + QStringLiteral("/stopped.sock")).constData());
+        qputenv("CUPS_SERVER", QFile::encodeName(m_cups.folder() + QStringLiteral("/stopped.sock")));
         PrinterWizardScreen wizard(std::nullopt, dependencies());
         click(wizard, QStringLiteral("connection-windows"));
         QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);

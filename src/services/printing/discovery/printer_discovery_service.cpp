@@ -1,7 +1,10 @@
 #include "services/printing/discovery/printer_discovery_service.h"
 
 #include "l10n/language.h"
+#include "services/printing/off_thread.h"
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace brevalo {
@@ -69,9 +72,12 @@ void PrinterDiscoveryService::abandonSearch() {
 }
 
 QCoro::Task<Candidates> PrinterDiscoveryService::systemInstalledPrinters() {
-    // The system's list is a synchronous call on this thread.
+    // The system's list is a blocking call, long when the print server is another computer.
+    auto printers = std::make_shared<QList<InstalledPrinterEntry>>();
+    std::function<void()> list = [printers] { *printers = InstalledPrinters::list(); };
+    co_await offThread(std::move(list));
     Candidates candidates;
-    for (const InstalledPrinterEntry& printer : InstalledPrinters::list())
+    for (const InstalledPrinterEntry& printer : std::as_const(*printers))
         candidates.append(fromInstalled(printer));
     co_return candidates;
 }
