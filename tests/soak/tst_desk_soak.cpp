@@ -306,6 +306,8 @@ void DeskSoakTest::forgetPastDays() {
     m_orders.squeeze();
     m_ticketsOfKey.squeeze();
     m_ticketOwners.squeeze();
+    m_printer->forget(m_jobsSeen);
+    m_jobsSeen = 0;
 }
 
 qint64 DeskSoakTest::ledgerKiB() const {

@@ -87,7 +87,14 @@ QString VirtualPrinterProcess::command(const QString& line) {
 }
 
 bool VirtualPrinterProcess::waitForJobs(int count, std::chrono::milliseconds timeout) {
-    return waitUntil([this, count] { return m_jobFiles.size() >= count; }, timeout);
+    return waitUntil([this, count] { return m_forgottenJobs + m_jobFiles.size() >= count; }, timeout);
+}
+
+void VirtualPrinterProcess::forget(qsizetype count) {
+    m_jobFiles.remove(0, count);
+    m_jobFiles.squeeze();
+    m_forgottenJobs += count;
+    m_diagnostics = {};
 }
 
 bool VirtualPrinterProcess::waitForDiagnostic(const QString& fragment, std::chrono::milliseconds timeout) {

@@ -41,10 +41,14 @@ public:
     // Sends one control command line and returns the reply line, empty when none came in time.
     QString command(const QString& line);
 
-    // The PNG files written so far, in the order the printer announced them.
+    // The PNG files written so far, in the order the printer announced them, less those forgotten.
     QStringList jobFiles() const { return m_jobFiles; }
-    // Processes events until `count` jobs have been written or the time is up; true when they have.
+    // Processes events until `count` jobs have been written in all (forgotten ones included) or the
+    // time is up; true when they have.
     bool waitForJobs(int count, std::chrono::milliseconds timeout = kDefaultWait);
+    // Drops the first `count` job files of jobFiles() and every diagnostic line so far, so that a
+    // long run's record of the printer stays the size of what it still looks at.
+    void forget(qsizetype count);
 
     // The printer's stderr lines so far (bytes not understood, faults acted on).
     QStringList diagnostics() const { return m_diagnostics; }
@@ -65,6 +69,7 @@ private:
     quint16 m_port = 0;
     quint16 m_controlPort = 0;
     QStringList m_jobFiles;
+    qsizetype m_forgottenJobs = 0;
     QStringList m_diagnostics;
 };
 
