@@ -1,9 +1,10 @@
 #include "services/brevalo_api.h"
 
 #include "l10n/language.h"
+#include "services/wakeup.h"
 
 #include <optional>
-#include <QCoroNetworkReply>
+#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -295,8 +296,11 @@ QCoro::Task<QJsonValue> BrevaloApi::get(QueryParameters parameters) {
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(http->get(request));
 
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
-    if (!finished) {
+    // Not QCoro's timed wait: an answer that ends just as the time runs out would reach that wait
+    // after it ended, through an awaiter gone with this frame.
+    Wakeup finished(timeout);
+    finished.wakeOn(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !co_await finished.wait()) {
         reply->abort();
         throw BrevaloApiException(Language::texts().boutiqueDelaiDepasse());
     }

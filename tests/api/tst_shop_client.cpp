@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 using namespace brevalo;
@@ -126,6 +127,7 @@ private slots:
     void requestUnderWayRunsToItsEndWhenTheClientGoes_data();
     void requestUnderWayRunsToItsEndWhenTheClientGoes();
     void closedClientSendsNothing();
+    void answerDueAsTheTimeRunsOutEndsTheRequestOnce();
 
 private:
     std::unique_ptr<DemoShopProcess> m_shop;
@@ -572,5 +574,22 @@ void ShopClientTest::closedClientSendsNothing() {
     QVERIFY(m_shop->requests().isEmpty());
 }
 
+// The answer comes in while this thread is busy past the time limit: when the event loop next
+// turns, the reply's end and the time-out are both due. The request ends once, one way or the
+// other, and nothing of its wait is touched after it ended.
+void ShopClientTest::answerDueAsTheTimeRunsOutEndsTheRequestOnce() {
+    BrevaloApi api(m_shop->shopUrl(), kShopKey, 100ms);
+    for (int round = 0; round < 10; ++round) {
+        const auto info = follow(api.fetchInfo());
+        QThread::msleep(300);
+        QTRY_VERIFY_WITH_TIMEOUT(info->done, 20000);
+        QVERIFY2(info->value || info->error == Language::texts().boutiqueDelaiDepasse(),
+                 qPrintable(info->error.value_or(QString())));
+        // Whatever was still due for the ended request is delivered now.
+        QTest::qWait(50);
+    }
+}
+
 QTEST_GUILESS_MAIN(ShopClientTest)
 #include "tst_shop_client.moc"
+
