@@ -1,7 +1,7 @@
 #include "accessible_tree.h"
 
 #include <QDBusArgument>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -122,13 +122,16 @@ bool AccessibilityBus::connect(QString& error) {
         error = QStringLiteral("at-spi-bus-launcher: ") + m_launcher.errorString();
         return false;
     }
-    // The launcher takes the name org.a11y.Bus once its bus runs.
-    QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                            QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus());
+    // The launcher takes the name org.a11y.Bus once its bus runs. A plain call rather than a
+    // QDBusInterface: that one reads the object's description and registers a type for its a{sv}
+    // arguments that Qt never frees, which LeakSanitizer reports at exit.
+    const QDBusMessage getAddress = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress"));
     QDBusReply<QString> address;
     const QDeadlineTimer deadline(10'000);
     do {
-        address = launcher.call(QStringLiteral("GetAddress"));
+        address = QDBusConnection::sessionBus().call(getAddress);
         if (address.isValid())
             break;
         QThread::msleep(100);
