@@ -42,7 +42,8 @@ const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
 const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
 const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
-// AtspiStateType: the bit of "showing" in the state set.
+// AtspiStateType: the bits of "active" and "showing" in the state set.
+constexpr int kStateActive = 1;
 constexpr int kStateShowing = 25;
 // AtspiCoordType: screen coordinates.
 constexpr uint kScreenCoordinates = 0;
@@ -71,8 +72,10 @@ AccessibleNode nodeOf(const QDBusConnection& bus, const ObjectReference& object)
     node.role = role.isValid() ? role.value() : QString();
     const QDBusReply<QList<uint>> state = bus.call(
         QDBusMessage::createMethodCall(object.service, object.path.path(), kAccessible, QStringLiteral("GetState")));
-    if (state.isValid() && !state.value().isEmpty())
+    if (state.isValid() && !state.value().isEmpty()) {
         node.showing = state.value().constFirst() & (1u << kStateShowing);
+        node.active = state.value().constFirst() & (1u << kStateActive);
+    }
     QDBusMessage extents =
         QDBusMessage::createMethodCall(object.service, object.path.path(), kComponent, QStringLiteral("GetExtents"));
     extents << kScreenCoordinates;
