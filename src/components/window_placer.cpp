@@ -38,18 +38,20 @@ WindowPlacement WindowPlacer::placement() const {
 
 void WindowPlacer::apply() {
     m_window.setGeometry(m_placement.geometry);
+    // Full screen is a request to the window manager; where none runs (a counter that starts the
+    // desk straight on its X server), the window takes its screen's whole geometry itself. It does
+    // so before asking: a window manager can take a window out of full screen again when the
+    // window sets its own geometry after the request.
+    if (m_placement.fullScreen) {
+        if (const QScreen* screen = m_window.screen())
+            m_window.setGeometry(screen->geometry());
+    }
     Qt::WindowStates state = Qt::WindowNoState;
     if (m_placement.maximised)
         state |= Qt::WindowMaximized;
     if (m_placement.fullScreen)
         state |= Qt::WindowFullScreen;
     m_window.setWindowState(state);
-    // Full screen is a request to the window manager; where none runs (a counter that starts the
-    // desk straight on its X server), the window takes its screen's whole geometry itself.
-    if (m_placement.fullScreen) {
-        if (const QScreen* screen = m_window.screen())
-            m_window.setGeometry(screen->geometry());
-    }
 }
 
 bool WindowPlacer::eventFilter(QObject* watched, QEvent* event) {

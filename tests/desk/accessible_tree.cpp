@@ -1,7 +1,7 @@
 #include "accessible_tree.h"
 
 #include <QDBusArgument>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -42,7 +42,8 @@ const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
 const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
 const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
-// AtspiStateType: the bit of "showing" in the state set.
+// AtspiStateType: the bits of "active" and "showing" in the state set.
+constexpr int kStateActive = 1;
 constexpr int kStateShowing = 25;
 // AtspiCoordType: screen coordinates.
 constexpr uint kScreenCoordinates = 0;
@@ -71,8 +72,10 @@ AccessibleNode nodeOf(const QDBusConnection& bus, const ObjectReference& object)
     node.role = role.isValid() ? role.value() : QString();
     const QDBusReply<QList<uint>> state = bus.call(
         QDBusMessage::createMethodCall(object.service, object.path.path(), kAccessible, QStringLiteral("GetState")));
-    if (state.isValid() && !state.value().isEmpty())
+    if (state.isValid() && !state.value().isEmpty()) {
         node.showing = state.value().constFirst() & (1u << kStateShowing);
+        node.active = state.value().constFirst() & (1u << kStateActive);
+    }
     QDBusMessage extents =
         QDBusMessage::createMethodCall(object.service, object.path.path(), kComponent, QStringLiteral("GetExtents"));
     extents << kScreenCoordinates;
@@ -122,13 +125,16 @@ bool AccessibilityBus::connect(QString& error) {
         error = QStringLiteral("at-spi-bus-launcher: ") + m_launcher.errorString();
         return false;
     }
-    // The launcher takes the name org.a11y.Bus once its bus runs.
-    QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                            QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus());
+    // The launcher takes the name org.a11y.Bus once its bus runs. A plain call rather than a
+    // QDBusInterface: that one reads the object's description and registers a type for its a{sv}
+    // arguments that Qt never frees, which LeakSanitizer reports at exit.
+    const QDBusMessage getAddress = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress"));
     QDBusReply<QString> address;
     const QDeadlineTimer deadline(10'000);
     do {
-        address = launcher.call(QStringLiteral("GetAddress"));
+        address = QDBusConnection::sessionBus().call(getAddress);
         if (address.isValid())
             break;
         QThread::msleep(100);

@@ -1,8 +1,8 @@
 #pragma once
 
 // A program's controls as the desktop's accessibility service (AT-SPI) publishes them: role, name,
-// whether they are showing and where they are on the screen. Qt publishes its widgets there when
-// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 and an accessibility bus runs beside the session bus.
+// whether they are showing or active and where they are on the screen. Qt publishes its widgets
+// there when QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 and an accessibility bus runs beside the session bus.
 
 #include <optional>
 #include <QDBusConnection>
@@ -17,6 +17,8 @@ struct AccessibleNode {
     QString role;
     QString name;
     bool showing = false;
+    // For a window: it has the keyboard.
+    bool active = false;
     // In screen coordinates.
     QRect extents;
     QList<AccessibleNode> children;

@@ -103,6 +103,8 @@ private:
 // The desk's root window and its title bar, as published once the dashboard has replaced the splash.
 struct DeskWindow {
     QRect window;
+    // It has the keyboard: under a window manager, only once the manager has taken the window.
+    bool active = false;
     QList<QRect> titleButtons;
     // The shop's name as shown (elided when long), and where.
     QString shopName;
@@ -126,6 +128,7 @@ std::optional<DeskWindow> deskWindow(const AccessibilityBus& bus) {
     if (labels.isEmpty())
         return std::nullopt;
     DeskWindow desk{.window = window.extents,
+                    .active = window.active,
                     .titleButtons = {},
                     .shopName = labels.constFirst().name,
                     .shopNameExtents = labels.constFirst().extents};
@@ -157,8 +160,9 @@ QString describe(const std::optional<DeskWindow>& desk) {
     QStringList buttons;
     for (const QRect& button : desk->titleButtons)
         buttons.append(QStringLiteral("%1,%2 %3x%4").arg(button.x()).arg(button.y()).arg(button.width()).arg(button.height()));
-    return QStringLiteral("window %1,%2 %3x%4; buttons %5; shop name \"%6\" %7 wide")
+    return QStringLiteral("window %1,%2 %3x%4%5; buttons %6; shop name \"%7\" %8 wide")
         .arg(desk->window.x()).arg(desk->window.y()).arg(desk->window.width()).arg(desk->window.height())
+        .arg(desk->active ? QStringLiteral(" active") : QStringLiteral(" inactive"))
         .arg(buttons.join(QStringLiteral("; ")), desk->shopName).arg(desk->shopNameExtents.width());
 }
 
@@ -346,9 +350,11 @@ void DeskScreensTest::fullScreenFromTheCommandLineAndF11() {
     QString error;
     QVERIFY2(display.start(area.size(), windowManager, error), qPrintable(error));
     QTemporaryDir home;
-    const auto fullScreen = [&](const DeskWindow& d) { return d.window == area; };
+    // F11 is pressed only once the window has the keyboard. The desk gives itself the screen's size
+    // at once, so a window manager that is slow to take the window would otherwise get the key.
+    const auto fullScreen = [&](const DeskWindow& d) { return d.window == area && d.active; };
     const auto windowed = [&](const DeskWindow& d) {
-        return d.window != area && area.contains(d.window) && d.window.width() == windowedWidth;
+        return d.window != area && area.contains(d.window) && d.window.width() == windowedWidth && d.active;
     };
 
     QProcess desk;
