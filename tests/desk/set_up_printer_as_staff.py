@@ -24,11 +24,13 @@ def main():
         shots = args[args.index("--shots") + 1]
     address, port = args[0], args[1]
     wait_for("desk on the accessibility bus", desk)
+    set_up = control("push button", "Set up")
     shot(shots, "e2e-0-dashboard")
-    press("push button", "Set up")
+    click(set_up)
     shot(shots, "e2e-1-connection")
     press("push button", "Network (Wi-Fi or cable)")
-    control("push button", "Search again")
+    # Started on the loopback alone, the search ends with nothing found.
+    control("label", "No printer found automatically.")
     shot(shots, "e2e-2-network")
     type_into("text", "IP address", address)
     type_into("text", "Port", port)

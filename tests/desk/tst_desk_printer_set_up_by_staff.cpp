@@ -55,6 +55,9 @@ private slots:
 void DeskPrinterSetUpByStaffTest::initTestCase() {
     if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
         QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    // The printer search the staff start must not reach this computer's networks.
+    if (const QString why = qEnvironmentVariable("BREVALO_TEST_NETWORK_UNAVAILABLE"); !why.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("needs tests/desk/with-loopback-only: ") + why));
     const QStringList missing = StaffDisplay::missingTools();
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ') + QStringLiteral(" missing: run scripts/setup")));
     Language::apply(QStringLiteral("en"));
