@@ -394,7 +394,7 @@ bool OrdersController::isToHandle(const BrevaloOrder& order) const {
 
 bool OrdersController::shouldAutoPrint(const BrevaloOrder& order) const {
     // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed.
-    if (!isToHandle(order) || m_printingIds.contains(order.id()))
+    if (!isToHandle(order) || m_printJobs.contains(order.id()))
         return false;
     return !m_ledger.printedRecently(order, PrintLedger::guardWindow(m_settings.refreshInterval));
 }
@@ -483,13 +483,15 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOr
     const qint64 id = order.id();
     const auto job = std::make_shared<PrintJob>(PrintLedger::printKey(order));
     m_printJobs.insert(id, job);
-    m_printingIds.insert(id);
-    // Whatever way this ends, those waiting for the ticket learn of it.
+    // Whatever way this ends, those waiting for the ticket learn of it, and the order no longer
+    // shows printing.
     const auto ended = qScopeGuard([self, job, id] {
         if (!job->hasEnded())
             job->fail(QString());
-        if (self && self->m_printJobs.value(id) == job)
+        if (self && self->m_printJobs.value(id) == job) {
             self->m_printJobs.remove(id);
+            self->notify();
+        }
     });
     notify();
 
@@ -501,10 +503,6 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOr
         status = co_await m_dependencies.printerService.printLines(config, lines);
     } catch (...) {
         job->fail(errorMessage(std::current_exception()));
-        if (self) {
-            m_printingIds.remove(id);
-            notify();
-        }
         throw;
     }
     if (!self) {
@@ -537,9 +535,6 @@ QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOr
     } else {
         m_ledger.forgetMark(id);
     }
-
-    m_printingIds.remove(id);
-    notify();
     co_return status;
 }
 

@@ -87,7 +87,7 @@ public:
     // Whole seconds left until the next refresh (secondsToRefreshChanged).
     int secondsToRefresh() const { return m_secondsToRefresh; }
     // Ids of the orders whose ticket is being printed now.
-    const QSet<qint64>& printingIds() const { return m_printingIds; }
+    QSet<qint64> printingIds() const { return {m_printJobs.keyBegin(), m_printJobs.keyEnd()}; }
     // A close or reopen request is under way.
     bool openTodayBusy() const { return m_openTodayBusy; }
     // An automatic-printing run is under way (it may outlast the refresh that started it).
@@ -177,7 +177,6 @@ private:
     std::optional<QString> m_dayChangeMessage;
     int m_newOrderSignal = 0;
     int m_secondsToRefresh = static_cast<int>(DeskSettings::kDefaultRefreshInterval.count());
-    QSet<qint64> m_printingIds;
     bool m_openTodayBusy = false;
 
     // Private state
