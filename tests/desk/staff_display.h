@@ -96,8 +96,12 @@ public:
     }
 
 private:
+    // Asked first, so that the accessibility bus launcher takes its bus daemon down with it.
     static void stop(QProcess& process) {
         if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (process.waitForFinished(5000))
             return;
         process.kill();
         process.waitForFinished();
