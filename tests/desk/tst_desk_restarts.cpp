@@ -13,13 +13,11 @@
 #include "support_printer/virtual_printer_process.h"
 
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -9,7 +9,8 @@
 #include "support/demo_shop_process.h"
 
 #include <csignal>
-#include <QFile>
+#include <functional>
+#include <QDeadlineTimer>
 #include <QRect>
 #include <QScopeGuard>
 #include <QSettings>

@@ -2,7 +2,6 @@
 // memory and in its file across restarts, its pruning, and the files it cannot use.
 
 #include "models/brevalo_order.h"
-#include "services/ledger_database.h"
 #include "services/print_ledger.h"
 #include "support/manual_clock.h"
 

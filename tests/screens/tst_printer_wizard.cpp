@@ -558,7 +558,11 @@ private slots:
         const auto enableOffice = [this] {
             return m_cups.admin(QStringLiteral("cupsenable"), {kOfficeQueue});
         };
-        const auto restore = qScopeGuard(enableOffice);
+        // Only the installed row stops the queue.
+        const auto restore = qScopeGuard([&] {
+            if (offered)
+                enableOffice();
+        });
         if (connection == QStringLiteral("network")) {
             QVERIFY(m_printer.setFault(QStringLiteral("refuse")));
             toSettings(wizard);

@@ -492,10 +492,11 @@ void DeskSoakTest::deskRidesOutChaosWithoutDuplicateOrLostTickets() {
             if (QTest::currentTestFailed())
                 return;
             forgetPastDays();
-            largestLedger = std::max(largestLedger, ledgerKiB());
+            const qint64 ledger = ledgerKiB();
+            largestLedger = std::max(largestLedger, ledger);
             if (!warmedUp) {
                 warmedUp = memory();
-                ledgerAtWarmUp = ledgerKiB();
+                ledgerAtWarmUp = ledger;
             }
             // The next day: the shop's date moves on, and the record of its requests starts afresh.
             ++m_day;
