@@ -6,12 +6,14 @@
 
 #include "desk_process.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace brevalo {
 
@@ -29,7 +31,8 @@ public:
     // The tools missing on this computer, by name; empty when everything is there.
     static QStringList missingTools() {
         QStringList missing;
-        for (const QString& tool : {QStringLiteral("Xvfb"), QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+        for (const QString& tool : {QStringLiteral("Xvfb"), QStringLiteral("xprop"),
+                                    QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
                                     QStringLiteral("/usr/bin/python3"), QStringLiteral("import")}) {
             if (QStandardPaths::findExecutable(tool).isEmpty() && !QFile::exists(tool))
                 missing << tool;
@@ -37,21 +40,26 @@ public:
         return missing;
     }
 
-    // Starts Xvfb, waits for the number it chose, then starts the accessibility bus on it.
+    // Starts Xvfb, waits for the number it chose and for the display to answer a client, then
+    // starts the accessibility bus on it. The server does not reset when its last client leaves:
+    // the bus launcher connects and leaves just before the desk arrives.
+    // When the display does not answer, what Xvfb said goes to the test's output.
     bool start(int waitMs) {
         m_environment = QProcessEnvironment::systemEnvironment();
-        m_display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp")});
+        m_display.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_display.waitForStarted())
             return false;
         while (!m_display.canReadLine()) {
             if (!m_display.waitForReadyRead(waitMs))
-                return false;
+                return reportDisplayFailure();
         }
         m_environment.insert(QStringLiteral("DISPLAY"),
                              QStringLiteral(":") + QString::fromLatin1(m_display.readLine()).trimmed());
+        if (!displayAnswers(waitMs))
+            return reportDisplayFailure();
         m_accessibility.setProcessEnvironment(m_environment);
         m_accessibility.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
                               {QStringLiteral("--launch-immediately")});
@@ -96,6 +104,28 @@ public:
     }
 
 private:
+    // True once a client reads the root window of the display.
+    bool displayAnswers(int waitMs) const {
+        const QDeadlineTimer deadline(waitMs);
+        do {
+            QProcess client;
+            client.setProcessEnvironment(m_environment);
+            client.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-len"),
+                                                   QStringLiteral("1"), QStringLiteral("_XKB_RULES_NAMES")});
+            if (client.waitForFinished() && client.exitStatus() == QProcess::NormalExit &&
+                client.exitCode() == 0)
+                return true;
+            QThread::msleep(100);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
+    bool reportDisplayFailure() {
+        qWarning("Xvfb on %s: %s", qPrintable(m_environment.value(QStringLiteral("DISPLAY"))),
+                 m_display.readAllStandardError().constData());
+        return false;
+    }
+
     // Asked first, so that the accessibility bus launcher takes its bus daemon down with it.
     static void stop(QProcess& process) {
         if (process.state() == QProcess::NotRunning)

@@ -38,9 +38,10 @@ public:
 
     bool start(QSize size, bool withWindowManager, QString& error) {
         // -displayfd 1: the server picks a free display and writes its number once it accepts clients.
+        // -noreset: it keeps its state when its last client leaves, as the probes here come and go.
         m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())});
         while (!m_server.canReadLine()) {
             if (!m_server.waitForReadyRead(kWaitMs)) {
