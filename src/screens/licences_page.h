@@ -14,7 +14,7 @@ class ScreenTitleBar;
 
 // The licences of the components built into the program: headed with the program's name, version
 // and rights notice, a list of the components with their versions, and the chosen one's licence
-// text. The texts are compiled in (":/licences/", gathered by scripts/licences).
+// text. The texts are compiled in (":/licences/", gathered by scripts/licences as the desk is built).
 class LicencesPage : public QWidget {
     Q_OBJECT
 
