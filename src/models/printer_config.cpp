@@ -21,11 +21,11 @@ const QString kAddressKey = QStringLiteral("address");
 const QString kPortKey = QStringLiteral("port");
 const QString kLanguageKey = QStringLiteral("language");
 const QString kPaperKey = QStringLiteral("paper_mm");
-const QString kWindowsModeKey = QStringLiteral("windows_mode");
+const QString kPrintModeKey = QStringLiteral("windows_mode");
 
 // The order in which the stored text lists the keys.
 const std::array<QString, 7> kKeyOrder{kConnectionKey, kNameKey,  kAddressKey,    kPortKey,
-                                       kLanguageKey,   kPaperKey, kWindowsModeKey};
+                                       kLanguageKey,   kPaperKey, kPrintModeKey};
 
 constexpr int kNarrowPaperMm = 58;
 constexpr int kWidePaperMm = 80;
@@ -39,15 +39,15 @@ template <typename E> struct Named {
 constexpr std::array<Named<PrinterConnection>, 3> kConnectionNames{{
     {PrinterConnection::bluetooth, QLatin1String("bluetooth")},
     {PrinterConnection::network, QLatin1String("network")},
-    {PrinterConnection::windows, QLatin1String("windows")},
+    {PrinterConnection::installed, QLatin1String("windows")},
 }};
 constexpr std::array<Named<PrinterLanguage>, 2> kLanguageNames{{
     {PrinterLanguage::starGraphic, QLatin1String("starGraphic")},
     {PrinterLanguage::escPos, QLatin1String("escPos")},
 }};
-constexpr std::array<Named<WindowsPrintMode>, 2> kWindowsModeNames{{
-    {WindowsPrintMode::raw, QLatin1String("raw")},
-    {WindowsPrintMode::driver, QLatin1String("driver")},
+constexpr std::array<Named<InstalledPrintMode>, 2> kPrintModeNames{{
+    {InstalledPrintMode::raw, QLatin1String("raw")},
+    {InstalledPrintMode::driver, QLatin1String("driver")},
 }};
 
 const auto& namesOf(PrinterConnection) {
@@ -56,8 +56,8 @@ const auto& namesOf(PrinterConnection) {
 const auto& namesOf(PrinterLanguage) {
     return kLanguageNames;
 }
-const auto& namesOf(WindowsPrintMode) {
-    return kWindowsModeNames;
+const auto& namesOf(InstalledPrintMode) {
+    return kPrintModeNames;
 }
 
 template <typename E> QString valueName(E value) {
@@ -120,7 +120,7 @@ QString label(PrinterConnection connection) {
         return texts.connexionBluetooth();
     case PrinterConnection::network:
         return texts.connexionReseau();
-    case PrinterConnection::windows:
+    case PrinterConnection::installed:
         return texts.connexionWindows();
     }
     return {};
@@ -145,21 +145,21 @@ PrinterLanguage guessLanguage(const QString& text) {
 }
 
 PrinterConfig::PrinterConfig(PrinterConnection connection, QString name, QString address, int port,
-                             PrinterLanguage language, int paperMm, WindowsPrintMode windowsMode)
+                             PrinterLanguage language, int paperMm, InstalledPrintMode printMode)
     : m_connection(connection)
     , m_name(std::move(name))
     , m_address(std::move(address))
     , m_port(port)
     , m_language(language)
     , m_paperMm(paperMm)
-    , m_windowsMode(windowsMode) {}
+    , m_printMode(printMode) {}
 
 PrinterConfig PrinterConfig::fromJson(const QJsonObject& json) {
     return PrinterConfig(
         readEnum(json.value(kConnectionKey), PrinterConnection::bluetooth), readText(json.value(kNameKey)),
         readText(json.value(kAddressKey)), readPort(json.value(kPortKey)),
         readEnum(json.value(kLanguageKey), PrinterLanguage::escPos), readPaperMm(json.value(kPaperKey)),
-        readEnum(json.value(kWindowsModeKey), WindowsPrintMode::raw));
+        readEnum(json.value(kPrintModeKey), InstalledPrintMode::raw));
 }
 
 QJsonObject PrinterConfig::toJson() const {
@@ -170,7 +170,7 @@ QJsonObject PrinterConfig::toJson() const {
         {kPortKey, m_port},
         {kLanguageKey, valueName(m_language)},
         {kPaperKey, m_paperMm},
-        {kWindowsModeKey, valueName(m_windowsMode)},
+        {kPrintModeKey, valueName(m_printMode)},
     };
 }
 
@@ -187,7 +187,7 @@ QByteArray PrinterConfig::toJsonText() const {
 
 PrinterConfig PrinterConfig::copyWith(const Changes& changes) const {
     return PrinterConfig(m_connection, m_name, m_address, m_port, changes.language.value_or(m_language),
-                         changes.paperMm.value_or(m_paperMm), changes.windowsMode.value_or(m_windowsMode));
+                         changes.paperMm.value_or(m_paperMm), changes.printMode.value_or(m_printMode));
 }
 
 QString PrinterConfig::summary() const {
@@ -199,13 +199,13 @@ QString PrinterConfig::summary() const {
     case PrinterConnection::network:
         where = m_port == kDefaultPort ? m_address : m_address + u':' + QString::number(m_port);
         break;
-    case PrinterConnection::windows:
+    case PrinterConnection::installed:
         where = QStringLiteral("Windows");
         break;
     }
 
     QString how;
-    if (m_connection == PrinterConnection::windows && m_windowsMode == WindowsPrintMode::driver)
+    if (m_connection == PrinterConnection::installed && m_printMode == InstalledPrintMode::driver)
         how = Language::texts().piloteWindows();
     else
         how = m_language == PrinterLanguage::starGraphic ? QStringLiteral("STAR") : QStringLiteral("ESC/POS");

@@ -7,10 +7,11 @@
 
 namespace brevalo {
 
-// The value names below are the texts stored in the saved JSON: renaming one loses the saved choice.
-enum class PrinterConnection { bluetooth, network, windows };
+// The stored texts of these values are fixed in printer_config.cpp ("windows" for a printer installed
+// on this computer, whatever its system): changing one loses the saved choice.
+enum class PrinterConnection { bluetooth, network, installed };
 enum class PrinterLanguage { starGraphic, escPos };
-enum class WindowsPrintMode { raw, driver };
+enum class InstalledPrintMode { raw, driver };
 
 // Display texts in the current language; the value names themselves are never shown.
 QString label(PrinterConnection connection);
@@ -29,13 +30,13 @@ public:
     struct Changes {
         std::optional<PrinterLanguage> language = std::nullopt;
         std::optional<int> paperMm = std::nullopt;
-        std::optional<WindowsPrintMode> windowsMode = std::nullopt;
+        std::optional<InstalledPrintMode> printMode = std::nullopt;
     };
 
     // The defaults after the port are the values a stored configuration falls back to.
     PrinterConfig(PrinterConnection connection, QString name, QString address, int port = kDefaultPort,
                   PrinterLanguage language = PrinterLanguage::escPos, int paperMm = 80,
-                  WindowsPrintMode windowsMode = WindowsPrintMode::raw);
+                  InstalledPrintMode printMode = InstalledPrintMode::raw);
 
     // Reads a stored configuration; never fails, every unusable field takes its fallback.
     static PrinterConfig fromJson(const QJsonObject& json);
@@ -52,15 +53,15 @@ public:
 
     PrinterConnection connection() const { return m_connection; }
     const QString& name() const { return m_name; }
-    // Bluetooth device address, network host or IPv4 address, or Windows printer name.
+    // Bluetooth device address, network host or IPv4 address, or the name of a printer installed on this computer.
     const QString& address() const { return m_address; }
     // Used by network printers only.
     int port() const { return m_port; }
-    // Not used by a Windows printer in driver mode.
+    // Not used by an installed printer in driver mode.
     PrinterLanguage language() const { return m_language; }
     int paperMm() const { return m_paperMm; }
-    // Used by Windows printers only.
-    WindowsPrintMode windowsMode() const { return m_windowsMode; }
+    // Used by printers installed on this computer only.
+    InstalledPrintMode printMode() const { return m_printMode; }
 
     bool operator==(const PrinterConfig&) const = default;
 
@@ -71,7 +72,7 @@ private:
     int m_port;
     PrinterLanguage m_language;
     int m_paperMm;
-    WindowsPrintMode m_windowsMode;
+    InstalledPrintMode m_printMode;
 };
 
 } // namespace brevalo

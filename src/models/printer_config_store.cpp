@@ -49,7 +49,7 @@ std::optional<PrinterConfig> readOlderLayout(const QSettings& preferences) {
     const QString name =
         preferences.contains(kStarNameKey) ? preferences.value(kStarNameKey).toString() : kStarDefaultName;
     return PrinterConfig(PrinterConnection::bluetooth, name, address, PrinterConfig::kDefaultPort,
-                         PrinterLanguage::starGraphic, 80, WindowsPrintMode::raw);
+                         PrinterLanguage::starGraphic, 80, InstalledPrintMode::raw);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ QCoro::Task<> PrintTestScreen::run(Action action, Operation operation, QString s
     try {
         const std::optional<PrinterStatus> status = co_await job(service, printer);
         const auto& t = Language::texts();
-        if (!status && printer.connection() == PrinterConnection::windows) {
+        if (!status && printer.connection() == PrinterConnection::installed) {
             message = t.succesTransmisWindows(successLabel);
         } else if (!status) {
             message = t.succesSansEtat(successLabel);

@@ -33,7 +33,7 @@ constexpr auto kMessageDuration = std::chrono::milliseconds(4000);
 
 icons::Icon iconOf(PrinterConnection kind) {
     switch (kind) {
-    case PrinterConnection::windows:
+    case PrinterConnection::installed:
         return icons::Icon::Computer;
     case PrinterConnection::network:
         return icons::Icon::Network;
@@ -45,7 +45,7 @@ icons::Icon iconOf(PrinterConnection kind) {
 
 QString nameOf(PrinterConnection kind) {
     switch (kind) {
-    case PrinterConnection::windows:
+    case PrinterConnection::installed:
         return QStringLiteral("windows");
     case PrinterConnection::network:
         return QStringLiteral("network");
@@ -265,7 +265,7 @@ QWidget* PrinterWizardScreen::connectionStep() {
         QString title;
         QString text;
         switch (kind) {
-        case PrinterConnection::windows:
+        case PrinterConnection::installed:
             title = t.choixWindowsTitre();
             text = t.choixWindowsTexte();
             break;
@@ -302,7 +302,7 @@ QWidget* PrinterWizardScreen::deviceStep() {
     QVBoxLayout* layout = nullptr;
     QWidget* page = wizard::stepPage(layout);
 
-    const QString heading = kind == PrinterConnection::windows   ? t.imprimantesInstallees()
+    const QString heading = kind == PrinterConnection::installed   ? t.imprimantesInstallees()
                             : kind == PrinterConnection::network ? t.imprimantesReseau()
                                                                  : t.imprimantesAppairees();
     layout->addWidget(wizard::label(heading, wizard::TextRole::title, page));
@@ -337,7 +337,7 @@ QWidget* PrinterWizardScreen::deviceStep() {
         layout->addWidget(card);
     }
     if (!m_searching && m_found.isEmpty() && !m_searchError) {
-        const QString none = kind == PrinterConnection::windows   ? t.aucuneImprimanteInstallee()
+        const QString none = kind == PrinterConnection::installed   ? t.aucuneImprimanteInstallee()
                              : kind == PrinterConnection::network ? t.aucuneImprimanteTrouvee()
                                                                   : t.aucunAppareilAppaire();
         auto* line = wizard::label(none, wizard::TextRole::body, page);
@@ -421,7 +421,7 @@ QCoro::Task<> PrinterWizardScreen::search() {
             printers = co_await std::move(task);
         } else {
             QCoro::Task<std::optional<PrinterDiscoveryService::Candidates>> task =
-                kind == PrinterConnection::windows ? discovery().installed() : discovery().bluetooth();
+                kind == PrinterConnection::installed ? discovery().installed() : discovery().bluetooth();
             printers = co_await std::move(task);
         }
         if (current() && printers)
@@ -455,7 +455,7 @@ void PrinterWizardScreen::selectDevice(const DiscoveredPrinter& printer) {
     if (m_discovery)
         m_discovery->abandonSearch();
     m_draft = PrinterConfig(*m_connection, printer.name, printer.address, printer.port, printer.language,
-                            m_start ? m_start->paperMm() : 80, WindowsPrintMode::raw);
+                            m_start ? m_start->paperMm() : 80, InstalledPrintMode::raw);
     m_step = 2;
     render();
 }

@@ -22,7 +22,7 @@ namespace brevalo {
 namespace {
 
 bool driverMode(const PrinterConfig& config) {
-    return config.connection() == PrinterConnection::windows && config.windowsMode() == WindowsPrintMode::driver;
+    return config.connection() == PrinterConnection::installed && config.printMode() == InstalledPrintMode::driver;
 }
 
 bool typeOffered(const PrinterConfig& config) {
@@ -30,7 +30,7 @@ bool typeOffered(const PrinterConfig& config) {
 }
 
 bool compatibilityOffered(const PrinterConfig& config) {
-    return config.connection() == PrinterConnection::windows && config.windowsMode() == WindowsPrintMode::raw;
+    return config.connection() == PrinterConnection::installed && config.printMode() == InstalledPrintMode::raw;
 }
 
 PrinterLanguage otherType(const PrinterConfig& config) {
@@ -112,7 +112,7 @@ QWidget* PrinterWizardScreen::settingsStep() {
     }
     layout->addLayout(segments);
 
-    if (draft.connection() == PrinterConnection::windows) {
+    if (draft.connection() == PrinterConnection::installed) {
         auto* compatibility = new QCheckBox(t.modeCompatibilite(), content);
         compatibility->setObjectName(QStringLiteral("compatibilityMode"));
         compatibility->setAccessibleName(t.modeCompatibilite());
@@ -120,7 +120,7 @@ QWidget* PrinterWizardScreen::settingsStep() {
         compatibility->setChecked(driverMode(draft));
         connect(compatibility, &QCheckBox::clicked, this, [this](bool on) {
             if (m_draft)
-                updateDraft(m_draft->copyWith({.windowsMode = on ? WindowsPrintMode::driver : WindowsPrintMode::raw}));
+                updateDraft(m_draft->copyWith({.printMode = on ? InstalledPrintMode::driver : InstalledPrintMode::raw}));
         });
         layout->addWidget(compatibility);
         layout->addWidget(wizard::label(t.modeCompatibiliteTexte(), wizard::TextRole::hint, content));
@@ -181,7 +181,7 @@ QWidget* PrinterWizardScreen::failureFace(QWidget* parent) {
     auto* card = new wizard::Card(theme::kWizardErrorCard, icons::Icon::Error, theme::kWizardErrorIcon, face);
     card->setTexts(t.pageTestNonEnvoyee(), m_testError.value_or(QString()));
     layout->addWidget(card);
-    const QString hint = draft.connection() == PrinterConnection::windows   ? t.verifierWindows()
+    const QString hint = draft.connection() == PrinterConnection::installed   ? t.verifierWindows()
                          : draft.connection() == PrinterConnection::network ? t.verifierReseau()
                                                                             : t.verifierBluetooth();
     layout->addWidget(wizard::label(hint, wizard::TextRole::hint, face));
@@ -195,7 +195,7 @@ QWidget* PrinterWizardScreen::failureFace(QWidget* parent) {
         QPushButton* compatibility = wizard::button(t.essayerModeCompatibilite(), std::nullopt, face);
         compatibility->setObjectName(QStringLiteral("tryCompatibility"));
         connect(compatibility, &QPushButton::clicked, this,
-                [this, draft] { runTest(draft.copyWith({.windowsMode = WindowsPrintMode::driver})); });
+                [this, draft] { runTest(draft.copyWith({.printMode = InstalledPrintMode::driver})); });
         buttons->addWidget(compatibility);
     }
     QPushButton* settings = wizard::button(t.modifierReglages(), std::nullopt, face);
@@ -225,7 +225,7 @@ QWidget* PrinterWizardScreen::resultFace(QWidget* parent) {
                                   problem ? theme::kWizardWarning : theme::kWizardSuccess, face);
     card->setObjectName(problem ? QStringLiteral("sentWithProblem") : QStringLiteral("sentFine"));
     const QString subtitle = m_testStatus ? t.imprimanteEtat(m_testStatus->description())
-                             : draft.connection() == PrinterConnection::windows ? t.transmiseSpouleur()
+                             : draft.connection() == PrinterConnection::installed ? t.transmiseSpouleur()
                                                                                 : t.etatNonRenvoye();
     card->setTexts(t.pageTestEnvoyee(), subtitle);
     layout->addWidget(card);
@@ -297,7 +297,7 @@ QWidget* PrinterWizardScreen::feedbackPanel(QWidget* parent) {
             [this, draft] { runTest(draft.copyWith({.language = otherType(draft)})); });
     if (offerCompatibility)
         add(wizard::button(t.essayerCompatibilitePilote(), std::nullopt, panel), QStringLiteral("tryDriver"),
-            [this, draft] { runTest(draft.copyWith({.windowsMode = WindowsPrintMode::driver})); });
+            [this, draft] { runTest(draft.copyWith({.printMode = InstalledPrintMode::driver})); });
     if (m_feedback == Feedback::nothingPrinted)
         add(wizard::button(t.choisirAutreImprimante(), std::nullopt, panel), QStringLiteral("otherPrinter"),
             [this] { goTo(1); });

@@ -352,7 +352,7 @@ QCoro::Task<> SettingsScreen::checkPrinter() {
         const auto& t = Language::texts();
         if (status)
             message = t.connexionOk(status->description());
-        else if (printer.connection() == PrinterConnection::windows)
+        else if (printer.connection() == PrinterConnection::installed)
             message = t.joignableWindows();
         else
             message = t.joignableSansEtat();

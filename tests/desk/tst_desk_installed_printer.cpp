@@ -45,13 +45,13 @@ private slots:
 
     void deskPrintsNewOrdersThroughTheInstalledPrinter_data() {
         QTest::addColumn<QString>("queue");
-        QTest::addColumn<WindowsPrintMode>("mode");
-        QTest::newRow("raw ESC/POS to the receipt printer") << "TM-T20-Counter" << WindowsPrintMode::raw;
-        QTest::newRow("through the queue's driver") << "Office" << WindowsPrintMode::driver;
+        QTest::addColumn<InstalledPrintMode>("mode");
+        QTest::newRow("raw ESC/POS to the receipt printer") << "TM-T20-Counter" << InstalledPrintMode::raw;
+        QTest::newRow("through the queue's driver") << "Office" << InstalledPrintMode::driver;
     }
     void deskPrintsNewOrdersThroughTheInstalledPrinter() {
         QFETCH(QString, queue);
-        QFETCH(WindowsPrintMode, mode);
+        QFETCH(InstalledPrintMode, mode);
 
         DemoShopProcess shop(shopArguments());
         QVERIFY(shop.start());
@@ -65,7 +65,7 @@ private slots:
             QSettings settings(deskSettingsFile(home), QSettings::NativeFormat);
             settings.setValue(QStringLiteral("baseUrl"), shop.shopUrl());
             settings.setValue(QStringLiteral("language"), QStringLiteral("en"));
-            PrinterConfigStore::save(settings, PrinterConfig(PrinterConnection::windows, queue, queue, 9100,
+            PrinterConfigStore::save(settings, PrinterConfig(PrinterConnection::installed, queue, queue, 9100,
                                                              PrinterLanguage::escPos, 80, mode));
             settings.sync();
             QCOMPARE(settings.status(), QSettings::NoError);
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(m_cups.admin(QStringLiteral("lpstat"),
                              {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue}, &completed));
         QCOMPARE(completed.count(queue + u'-'), 2);
-        if (mode == WindowsPrintMode::raw) {
+        if (mode == InstalledPrintMode::raw) {
             QVERIFY(m_printer.waitForJobs(static_cast<int>(printedBefore) + 2));
             QCOMPARE(differenceFromTicket(m_printer.jobFiles().at(printedBefore), shop.order(7), shopName), QString());
             QCOMPARE(differenceFromTicket(m_printer.jobFiles().at(printedBefore + 1), shop.order(8), shopName),

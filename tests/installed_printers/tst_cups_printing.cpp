@@ -18,9 +18,9 @@ namespace {
 
 constexpr auto kJobWait = 60000;
 
-PrinterConfig installedPrinter(const QString& queue, WindowsPrintMode mode,
+PrinterConfig installedPrinter(const QString& queue, InstalledPrintMode mode,
                                PrinterLanguage language = PrinterLanguage::escPos) {
-    return PrinterConfig(PrinterConnection::windows, queue, queue, 9100, language, 80, mode);
+    return PrinterConfig(PrinterConnection::installed, queue, queue, 9100, language, 80, mode);
 }
 
 QList<TicketLine> sampleLines() {
@@ -77,7 +77,7 @@ private slots:
         QFETCH(PrinterLanguage, language);
         const qsizetype before = m_printer.jobFiles().size();
         const auto outcome = follow(PrinterService().printLines(
-            installedPrinter(QStringLiteral("TM-T20-Counter"), WindowsPrintMode::raw, language), sampleLines()));
+            installedPrinter(QStringLiteral("TM-T20-Counter"), InstalledPrintMode::raw, language), sampleLines()));
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kJobWait);
         QVERIFY2(!outcome->error, qPrintable(outcome->error.value_or(QString())));
         QVERIFY(!*outcome->value); // the spooler gives no printer status
@@ -91,7 +91,7 @@ private slots:
     void driverJobIsPrintedByTheQueue() {
         const QString output = m_output.filePath(QStringLiteral("office.pcl"));
         QFile::remove(output);
-        const PrinterConfig office = installedPrinter(QStringLiteral("Office"), WindowsPrintMode::driver);
+        const PrinterConfig office = installedPrinter(QStringLiteral("Office"), InstalledPrintMode::driver);
         QCOMPARE(failureOf(PrinterService().checkConnection(office)), QStringLiteral("<no error>"));
         const auto outcome = follow(PrinterService().printLines(office, sampleLines()));
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kJobWait);
@@ -110,12 +110,12 @@ private slots:
         QTest::addColumn<QString>("queue");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("setUp");
-        QTest::addColumn<WindowsPrintMode>("mode");
+        QTest::addColumn<InstalledPrintMode>("mode");
         QTest::addColumn<QString>("message");
         const QString notFound = QStringLiteral("Windows printer \"%1\" not found or not reachable.");
         const QString sendFailed = QStringLiteral("Sending to the Windows spooler failed (\"%1\").");
-        for (const WindowsPrintMode mode : {WindowsPrintMode::raw, WindowsPrintMode::driver}) {
-            const char* modeName = mode == WindowsPrintMode::raw ? "raw" : "driver";
+        for (const InstalledPrintMode mode : {InstalledPrintMode::raw, InstalledPrintMode::driver}) {
+            const char* modeName = mode == InstalledPrintMode::raw ? "raw" : "driver";
             QTest::addRow("unknown queue, %s", modeName) << "Nowhere" << QString() << QStringList{} << mode
                                                          << notFound.arg(QStringLiteral("Nowhere"));
             QTest::addRow("stopped queue, %s", modeName)
@@ -135,16 +135,16 @@ private slots:
             << "Failing" << "lpadmin"
             << QStringList{QStringLiteral("-o"), QStringLiteral("printer-error-policy=abort-job"), QStringLiteral("-v"),
                            QStringLiteral("file:///nonexistent/folder/out")}
-            << WindowsPrintMode::driver << sendFailed.arg(QStringLiteral("Failing"));
+            << InstalledPrintMode::driver << sendFailed.arg(QStringLiteral("Failing"));
     }
     void unusableQueuesFailWithTheirMessage() {
         QFETCH(QString, queue);
         QFETCH(QString, program);
         QFETCH(QStringList, setUp);
-        QFETCH(WindowsPrintMode, mode);
+        QFETCH(InstalledPrintMode, mode);
         QFETCH(QString, message);
         if (!program.isEmpty()) {
-            QVERIFY2(mode == WindowsPrintMode::raw ? m_cups.addRawQueue(queue, m_printer.port())
+            QVERIFY2(mode == InstalledPrintMode::raw ? m_cups.addRawQueue(queue, m_printer.port())
                                                    : m_cups.addDriverQueue(queue, m_output.filePath(queue)),
                      qPrintable(m_cups.errorString()));
             const QStringList arguments = program == u"lpadmin" ? QStringList{QStringLiteral("-p"), queue} + setUp
@@ -170,7 +170,7 @@ private slots:
     void checkOfAnUnusableQueueFails() {
         QFETCH(QString, queue);
         QFETCH(QString, message);
-        QCOMPARE(failureOf(PrinterService().checkConnection(installedPrinter(queue, WindowsPrintMode::driver))),
+        QCOMPARE(failureOf(PrinterService().checkConnection(installedPrinter(queue, InstalledPrintMode::driver))),
                  message);
     }
 

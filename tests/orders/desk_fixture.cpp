@@ -105,7 +105,7 @@ void PrintGate::release() {
 }
 
 PrinterService PrintGate::service() {
-    return PrinterService(&PrinterService::defaultTransport, WindowsDriverPrinter::platformDefault(),
+    return PrinterService(&PrinterService::defaultTransport, DriverPrinter::platformDefault(),
                           [gate = QPointer<PrintGate>(this)](std::chrono::milliseconds duration) {
                               return pauseAt(gate, duration);
                           });

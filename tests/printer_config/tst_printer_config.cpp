@@ -30,7 +30,7 @@ QJsonObject jsonObject(const QByteArray& text) {
 
 const PrinterConfig kNetwork(PrinterConnection::network, QStringLiteral("Caisse"),
                              QStringLiteral("192.168.1.50"), 9100, PrinterLanguage::escPos, 80,
-                             WindowsPrintMode::raw);
+                             InstalledPrintMode::raw);
 
 } // namespace
 
@@ -62,7 +62,7 @@ void PrinterConfigTest::fromJsonReadsFieldsWithFallbacks_data() {
 
     const auto network = [](int port, int paperMm) {
         return PrinterConfig(PrinterConnection::network, QStringLiteral("Caisse"), QStringLiteral("10.0.0.9"),
-                             port, PrinterLanguage::escPos, paperMm, WindowsPrintMode::raw);
+                             port, PrinterLanguage::escPos, paperMm, InstalledPrintMode::raw);
     };
     const QByteArray head = R"("connection":"network","name":"Caisse","address":"10.0.0.9")";
     const auto withPort = [&](const QByteArray& port) { return "{" + head + ",\"port\":" + port + "}"; };
@@ -73,9 +73,9 @@ void PrinterConfigTest::fromJsonReadsFieldsWithFallbacks_data() {
     QTest::newRow("complete windows driver")
         << QByteArray(R"({"connection":"windows","name":"EPSON TM-T20","address":"EPSON TM-T20 Receipt",)"
                       R"("port":9100,"language":"starGraphic","paper_mm":58,"windows_mode":"driver"})")
-        << PrinterConfig(PrinterConnection::windows, QStringLiteral("EPSON TM-T20"),
+        << PrinterConfig(PrinterConnection::installed, QStringLiteral("EPSON TM-T20"),
                          QStringLiteral("EPSON TM-T20 Receipt"), 9100, PrinterLanguage::starGraphic, 58,
-                         WindowsPrintMode::driver);
+                         InstalledPrintMode::driver);
     QTest::newRow("empty object takes every fallback")
         << QByteArray("{}") << PrinterConfig(PrinterConnection::bluetooth, QString(), QString());
 
@@ -139,13 +139,13 @@ void PrinterConfigTest::jsonRoundTripKeepsEveryField_data() {
     QTest::addColumn<PrinterConfig>("config");
     QTest::newRow("network on another port") << PrinterConfig(
         PrinterConnection::network, QStringLiteral("Cuisine"), QStringLiteral("printer.local"), 9101,
-        PrinterLanguage::starGraphic, 58, WindowsPrintMode::raw);
+        PrinterLanguage::starGraphic, 58, InstalledPrintMode::raw);
     QTest::newRow("bluetooth star") << PrinterConfig(PrinterConnection::bluetooth, QStringLiteral("TSP143"),
                                                      QStringLiteral("00:11:62:AA:BB:CC"), 9100,
-                                                     PrinterLanguage::starGraphic, 80, WindowsPrintMode::raw);
+                                                     PrinterLanguage::starGraphic, 80, InstalledPrintMode::raw);
     QTest::newRow("windows driver, name needing escapes") << PrinterConfig(
-        PrinterConnection::windows, QStringLiteral("Caisse \"1\" \\ Réserve — €"),
-        QStringLiteral("\\\\SERVEUR\\Ticket\n"), 9100, PrinterLanguage::escPos, 58, WindowsPrintMode::driver);
+        PrinterConnection::installed, QStringLiteral("Caisse \"1\" \\ Réserve — €"),
+        QStringLiteral("\\\\SERVEUR\\Ticket\n"), 9100, PrinterLanguage::escPos, 58, InstalledPrintMode::driver);
 }
 
 void PrinterConfigTest::jsonRoundTripKeepsEveryField() {
@@ -159,28 +159,28 @@ void PrinterConfigTest::copyWithReplacesOnlyGivenFields_data() {
     QTest::addColumn<PrinterConfig>("expected");
 
     // A non-default port shows whether the copy keeps it.
-    const auto windowsOn9101 = [](PrinterLanguage language, int paperMm, WindowsPrintMode mode) {
-        return PrinterConfig(PrinterConnection::windows, QStringLiteral("Ticket"), QStringLiteral("POS-80"),
+    const auto windowsOn9101 = [](PrinterLanguage language, int paperMm, InstalledPrintMode mode) {
+        return PrinterConfig(PrinterConnection::installed, QStringLiteral("Ticket"), QStringLiteral("POS-80"),
                              9101, language, paperMm, mode);
     };
     QTest::newRow("nothing") << PrinterConfig::Changes{}
-                             << windowsOn9101(PrinterLanguage::escPos, 80, WindowsPrintMode::raw);
+                             << windowsOn9101(PrinterLanguage::escPos, 80, InstalledPrintMode::raw);
     QTest::newRow("paper only") << PrinterConfig::Changes{.paperMm = 58}
-                                << windowsOn9101(PrinterLanguage::escPos, 58, WindowsPrintMode::raw);
+                                << windowsOn9101(PrinterLanguage::escPos, 58, InstalledPrintMode::raw);
     QTest::newRow("language only") << PrinterConfig::Changes{.language = PrinterLanguage::starGraphic}
-                                   << windowsOn9101(PrinterLanguage::starGraphic, 80, WindowsPrintMode::raw);
-    QTest::newRow("mode only") << PrinterConfig::Changes{.windowsMode = WindowsPrintMode::driver}
-                               << windowsOn9101(PrinterLanguage::escPos, 80, WindowsPrintMode::driver);
+                                   << windowsOn9101(PrinterLanguage::starGraphic, 80, InstalledPrintMode::raw);
+    QTest::newRow("mode only") << PrinterConfig::Changes{.printMode = InstalledPrintMode::driver}
+                               << windowsOn9101(PrinterLanguage::escPos, 80, InstalledPrintMode::driver);
     QTest::newRow("all three") << PrinterConfig::Changes{PrinterLanguage::starGraphic, 58,
-                                                         WindowsPrintMode::driver}
-                               << windowsOn9101(PrinterLanguage::starGraphic, 58, WindowsPrintMode::driver);
+                                                         InstalledPrintMode::driver}
+                               << windowsOn9101(PrinterLanguage::starGraphic, 58, InstalledPrintMode::driver);
 }
 
 void PrinterConfigTest::copyWithReplacesOnlyGivenFields() {
     QFETCH(PrinterConfig::Changes, changes);
     QFETCH(PrinterConfig, expected);
-    const PrinterConfig source(PrinterConnection::windows, QStringLiteral("Ticket"), QStringLiteral("POS-80"),
-                               9101, PrinterLanguage::escPos, 80, WindowsPrintMode::raw);
+    const PrinterConfig source(PrinterConnection::installed, QStringLiteral("Ticket"), QStringLiteral("POS-80"),
+                               9101, PrinterLanguage::escPos, 80, InstalledPrintMode::raw);
     QCOMPARE(source.copyWith(changes), expected);
 }
 
@@ -191,18 +191,18 @@ void PrinterConfigTest::summaryInCurrentLanguage_data() {
 
     const PrinterConfig network9101(PrinterConnection::network, QStringLiteral("Caisse"),
                                     QStringLiteral("192.168.1.50"), 9101, PrinterLanguage::escPos, 80,
-                                    WindowsPrintMode::raw);
-    const PrinterConfig windowsRaw(PrinterConnection::windows, QStringLiteral("Ticket"),
+                                    InstalledPrintMode::raw);
+    const PrinterConfig windowsRaw(PrinterConnection::installed, QStringLiteral("Ticket"),
                                    QStringLiteral("POS-58"), 9100, PrinterLanguage::escPos, 58,
-                                   WindowsPrintMode::raw);
+                                   InstalledPrintMode::raw);
     const PrinterConfig windowsDriver = windowsRaw.copyWith(
-        {.language = PrinterLanguage::starGraphic, .paperMm = 80, .windowsMode = WindowsPrintMode::driver});
+        {.language = PrinterLanguage::starGraphic, .paperMm = 80, .printMode = InstalledPrintMode::driver});
     // The port and the Windows mode mean nothing for a Bluetooth printer.
     const PrinterConfig bluetooth(PrinterConnection::bluetooth, QStringLiteral("TSP143"),
                                   QStringLiteral("00:11:62:AA:BB:CC"), 9101, PrinterLanguage::starGraphic, 58,
-                                  WindowsPrintMode::driver);
+                                  InstalledPrintMode::driver);
     // A network printer in driver mode still names its own language.
-    const PrinterConfig networkDriver = kNetwork.copyWith({.windowsMode = WindowsPrintMode::driver});
+    const PrinterConfig networkDriver = kNetwork.copyWith({.printMode = InstalledPrintMode::driver});
 
     QTest::newRow("fr network default port")
         << u"fr"_s << kNetwork << u"Réseau · 192.168.1.50 · ESC/POS · 80 mm"_s;
@@ -255,7 +255,7 @@ void PrinterConfigTest::labelsInCurrentLanguage() {
     QFETCH(QStringList, expected);
     Language::apply(language);
     const QStringList labels{label(PrinterConnection::bluetooth), label(PrinterConnection::network),
-                             label(PrinterConnection::windows), label(PrinterLanguage::starGraphic),
+                             label(PrinterConnection::installed), label(PrinterLanguage::starGraphic),
                              label(PrinterLanguage::escPos)};
     QCOMPARE(labels, expected);
 }

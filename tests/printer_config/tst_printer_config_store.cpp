@@ -31,11 +31,11 @@ const QString kStarAddressKey = u"star_printer_address"_s;
 const QString kStarNameKey = u"star_printer_name"_s;
 
 const PrinterConfig kNetwork(PrinterConnection::network, u"Caisse"_s, u"192.168.1.50"_s, 9100,
-                             PrinterLanguage::escPos, 80, WindowsPrintMode::raw);
+                             PrinterLanguage::escPos, 80, InstalledPrintMode::raw);
 
 PrinterConfig olderLayout(const QString& name, const QString& address) {
     return PrinterConfig(PrinterConnection::bluetooth, name, address, 9100, PrinterLanguage::starGraphic, 80,
-                         WindowsPrintMode::raw);
+                         InstalledPrintMode::raw);
 }
 
 // Writes each given key (an invalid QVariant leaves it out) to the file, as a previous run would have.
@@ -157,9 +157,9 @@ void PrinterConfigStoreTest::saveReplacesOlderKeysAndReadsBack_data() {
     QTest::addColumn<PrinterConfig>("config");
 
     const QVariant none;
-    const PrinterConfig windows(PrinterConnection::windows, u"Caisse \"2\" — Réserve"_s,
+    const PrinterConfig windows(PrinterConnection::installed, u"Caisse \"2\" — Réserve"_s,
                                 u"\\\\SRV\\Tickets, bas"_s, 9100, PrinterLanguage::escPos, 58,
-                                WindowsPrintMode::driver);
+                                InstalledPrintMode::driver);
     const PrinterConfig sameStar = olderLayout(u"TSP143"_s, u"00:11:62:AA:BB:CC"_s);
 
     QTest::newRow("empty store") << none << none << none << kNetwork;

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(PrinterLanguage)
 Q_DECLARE_METATYPE(PrinterConnection)
-Q_DECLARE_METATYPE(WindowsPrintMode)
+Q_DECLARE_METATYPE(InstalledPrintMode)
 Q_DECLARE_METATYPE(std::optional<PrinterStatus>)
 
 namespace {
@@ -102,7 +102,7 @@ struct Observation {
                     observed->holdWritesHalfway(betweenWriteHalves);
                 return observed;
             },
-            WindowsDriverPrinter::platformDefault(),
+            DriverPrinter::platformDefault(),
             [journal = journal, name = name](std::chrono::milliseconds duration) {
                 journal->append((name.isEmpty() ? QString() : name + u' ') +
                                 QStringLiteral("pause %1").arg(duration.count()));
@@ -112,7 +112,7 @@ struct Observation {
 };
 
 // Stands in for the Windows driver, which this machine does not have.
-class RecordingDriverPrinter final : public WindowsDriverPrinter {
+class RecordingDriverPrinter final : public DriverPrinter {
 public:
     QCoro::Task<> printTicket(QString printerName, RenderedTicket ticket) const override {
         printed.append({printerName, ticket});
@@ -423,9 +423,9 @@ private slots:
                 return PrinterService::defaultTransport(config);
             },
             driver);
-        const PrinterConfig config(PrinterConnection::windows, QStringLiteral("Caisse"),
+        const PrinterConfig config(PrinterConnection::installed, QStringLiteral("Caisse"),
                                    QStringLiteral("EPSON TM-T20III Receipt"), 9100, PrinterLanguage::escPos,
-                                   58, WindowsPrintMode::driver);
+                                   58, InstalledPrintMode::driver);
 
         const auto printed = outcomeOf(service.printText(config, QStringLiteral("Bonjour")));
         const auto checked = outcomeOf(service.checkConnection(config));
@@ -446,22 +446,22 @@ private slots:
 
     void printerInstalledOnThisComputerIsNotFoundYet_data() {
         QTest::addColumn<QString>("langue");
-        QTest::addColumn<WindowsPrintMode>("mode");
+        QTest::addColumn<InstalledPrintMode>("mode");
         QTest::addColumn<QString>("message");
         const QString fr = QStringLiteral("Imprimante Windows « Caisse 1 » introuvable ou inaccessible.");
         const QString es = QStringLiteral("Impresora de Windows «Caisse 1» no encontrada o inaccesible.");
         const QString en = QStringLiteral("Windows printer \"Caisse 1\" not found or not reachable.");
-        QTest::newRow("fr, raw") << "fr" << WindowsPrintMode::raw << fr;
-        QTest::newRow("fr, driver") << "fr" << WindowsPrintMode::driver << fr;
-        QTest::newRow("es, raw") << "es" << WindowsPrintMode::raw << es;
-        QTest::newRow("en, driver") << "en" << WindowsPrintMode::driver << en;
+        QTest::newRow("fr, raw") << "fr" << InstalledPrintMode::raw << fr;
+        QTest::newRow("fr, driver") << "fr" << InstalledPrintMode::driver << fr;
+        QTest::newRow("es, raw") << "es" << InstalledPrintMode::raw << es;
+        QTest::newRow("en, driver") << "en" << InstalledPrintMode::driver << en;
     }
     void printerInstalledOnThisComputerIsNotFoundYet() {
         QFETCH(QString, langue);
-        QFETCH(WindowsPrintMode, mode);
+        QFETCH(InstalledPrintMode, mode);
         QFETCH(QString, message);
         Language::apply(langue);
-        const PrinterConfig config(PrinterConnection::windows, QStringLiteral("Caisse"),
+        const PrinterConfig config(PrinterConnection::installed, QStringLiteral("Caisse"),
                                    QStringLiteral("Caisse 1"), 9100, PrinterLanguage::escPos, 80, mode);
 
         QCOMPARE(outcomeOf(PrinterService().printTestPage(config)).error, message);
@@ -513,31 +513,31 @@ private slots:
     void testPageNamesTheLanguageOrTheDriver_data() {
         QTest::addColumn<QString>("langue");
         QTest::addColumn<PrinterConnection>("connection");
-        QTest::addColumn<WindowsPrintMode>("mode");
+        QTest::addColumn<InstalledPrintMode>("mode");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("success");
         QTest::newRow("fr, Windows driver")
-            << "fr" << PrinterConnection::windows << WindowsPrintMode::driver << "Langage"
+            << "fr" << PrinterConnection::installed << InstalledPrintMode::driver << "Langage"
             << "Pilote Windows"
             << "Impression OK !";
         QTest::newRow("en, Windows raw")
-            << "en" << PrinterConnection::windows << WindowsPrintMode::raw << "Language"
+            << "en" << PrinterConnection::installed << InstalledPrintMode::raw << "Language"
             << "STAR (TSP100…)"
             << "Printing OK!";
         QTest::newRow("es, Windows driver")
-            << "es" << PrinterConnection::windows << WindowsPrintMode::driver << "Lenguaje"
+            << "es" << PrinterConnection::installed << InstalledPrintMode::driver << "Lenguaje"
             << "Controlador de Windows"
             << "¡Impresión correcta!";
         QTest::newRow("en, Bluetooth")
-            << "en" << PrinterConnection::bluetooth << WindowsPrintMode::driver << "Language"
+            << "en" << PrinterConnection::bluetooth << InstalledPrintMode::driver << "Language"
             << "STAR (TSP100…)"
             << "Printing OK!";
     }
     void testPageNamesTheLanguageOrTheDriver() {
         QFETCH(QString, langue);
         QFETCH(PrinterConnection, connection);
-        QFETCH(WindowsPrintMode, mode);
+        QFETCH(InstalledPrintMode, mode);
         QFETCH(QString, label);
         QFETCH(QString, value);
         QFETCH(QString, success);
@@ -571,7 +571,7 @@ private slots:
 
     void availableConnectionsOnThisPlatform() {
         QCOMPARE(PrinterService::availableConnections(),
-                 (QList<PrinterConnection>{PrinterConnection::windows, PrinterConnection::network}));
+                 (QList<PrinterConnection>{PrinterConnection::installed, PrinterConnection::network}));
     }
 };
 

@@ -108,7 +108,7 @@ private:
             return std::make_unique<PrinterDiscoveryService>(
                 NetworkDiscovery([subnets] { return subnets; }, std::make_shared<ScriptedBrowser>(script)));
         };
-        result.connections = {PrinterConnection::windows, PrinterConnection::network};
+        result.connections = {PrinterConnection::installed, PrinterConnection::network};
         result.save = [this](const PrinterConfig& config) {
             if (m_failSave)
                 throw DeskError(QStringLiteral("store refused"));
@@ -241,7 +241,7 @@ private slots:
     void connectionKindsInTheirOrder_data() {
         QTest::addColumn<QList<PrinterConnection>>("connections");
         QTest::addColumn<QStringList>("cards");
-        QTest::newRow("desktop") << QList{PrinterConnection::windows, PrinterConnection::network}
+        QTest::newRow("desktop") << QList{PrinterConnection::installed, PrinterConnection::network}
                                  << QStringList{"connection-windows", "connection-network"};
         QTest::newRow("phone") << QList{PrinterConnection::bluetooth, PrinterConnection::network}
                                << QStringList{"connection-bluetooth", "connection-network"};
@@ -326,7 +326,7 @@ private slots:
         const QString host = address.trimmed();
         QCOMPARE(wizard.step(), 2);
         QCOMPARE(*wizard.draft(), PrinterConfig(PrinterConnection::network, host, host, draftPort,
-                                                PrinterLanguage::escPos, 80, WindowsPrintMode::raw));
+                                                PrinterLanguage::escPos, 80, InstalledPrintMode::raw));
         // Back to step 2: the text typed is still there, and no new search started.
         wizard.back();
         QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("address"))->text(), address);
@@ -585,10 +585,10 @@ private slots:
             click(wizard, QStringLiteral("tryCompatibility"));
             QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kJobWait);
             QVERIFY2(wizard.testSent(), qPrintable(wizard.testError().value_or(QString())));
-            QCOMPARE(wizard.draft()->windowsMode(), WindowsPrintMode::driver);
+            QCOMPARE(wizard.draft()->printMode(), InstalledPrintMode::driver);
             verifyDriverPrinted(printed);
             click(wizard, QStringLiteral("save"));
-            QCOMPARE(m_saved.first().windowsMode(), WindowsPrintMode::driver);
+            QCOMPARE(m_saved.first().printMode(), InstalledPrintMode::driver);
             return;
         }
         QVERIFY(m_printer.setFault(QStringLiteral("none")));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/printer_config.h"
-#include "services/printing/windows_driver_printer.h"
+#include "services/printing/driver_printer.h"
 
 #include <QStringList>
 
@@ -9,7 +9,7 @@ namespace brevalo {
 
 // A printer installed on the computer, as the Windows spooler would take it: it accepts every job
 // and notes the printers it was asked about. (The Windows spooler itself cannot run here.)
-class RecordingDriverPrinter : public WindowsDriverPrinter {
+class RecordingDriverPrinter : public DriverPrinter {
 public:
     QCoro::Task<> printTicket(QString printerName, RenderedTicket) const override {
         printed.append(printerName);
@@ -26,8 +26,8 @@ public:
 
 // A printer installed on this computer, printed to through its driver.
 inline PrinterConfig installedPrinter() {
-    return PrinterConfig(PrinterConnection::windows, QStringLiteral("Counter"), QStringLiteral("Counter"), 0,
-                         PrinterLanguage::escPos, 80, WindowsPrintMode::driver);
+    return PrinterConfig(PrinterConnection::installed, QStringLiteral("Counter"), QStringLiteral("Counter"), 0,
+                         PrinterLanguage::escPos, 80, InstalledPrintMode::driver);
 }
 
 } // namespace brevalo

@@ -106,7 +106,7 @@ PrinterService quickPrinterService() {
         [](const PrinterConfig& config) -> std::unique_ptr<PrinterTransport> {
             return std::make_unique<QuickStatusTransport>(PrinterService::defaultTransport(config));
         },
-        WindowsDriverPrinter::platformDefault(), &noPause);
+        DriverPrinter::platformDefault(), &noPause);
 }
 
 // The dots of a ticket, as a short fingerprint: a printed job and a rendered ticket with the same

@@ -52,8 +52,8 @@ qsizetype statusLengthFor(PrinterLanguage language) {
 }
 
 bool printsThroughDriver(const PrinterConfig& config) {
-    return config.connection() == PrinterConnection::windows &&
-           config.windowsMode() == WindowsPrintMode::driver;
+    return config.connection() == PrinterConnection::installed &&
+           config.printMode() == InstalledPrintMode::driver;
 }
 
 std::optional<PrinterStatus> statusFrom(const TicketEncoder& encoder,
@@ -114,7 +114,7 @@ QString withoutTrailingSpace(QString line) {
 } // namespace
 
 PrinterService::PrinterService(TransportFactory transportFactory,
-                               std::shared_ptr<const WindowsDriverPrinter> driverPrinter, Pause pause)
+                               std::shared_ptr<const DriverPrinter> driverPrinter, Pause pause)
     : m_dependencies{std::move(transportFactory), std::move(driverPrinter), std::move(pause)} {}
 
 // Takes the job's place in the queue at once, starts the job when the one before it has ended,
@@ -251,7 +251,7 @@ std::unique_ptr<PrinterTransport> PrinterService::defaultTransport(const Printer
         return std::make_unique<TcpTransport>(config.address(), config.port(), TcpTransport::kConnectTimeout);
     case PrinterConnection::bluetooth:
         return std::make_unique<BluetoothTransport>(config.address(), BluetoothSppService());
-    case PrinterConnection::windows:
+    case PrinterConnection::installed:
         break;
     }
 #ifdef Q_OS_WIN
@@ -266,7 +266,7 @@ QList<PrinterConnection> PrinterService::availableConnections() {
     return {PrinterConnection::bluetooth, PrinterConnection::network};
 #else
     // Bluetooth printers need the native serial service, which only the Android build has.
-    return {PrinterConnection::windows, PrinterConnection::network};
+    return {PrinterConnection::installed, PrinterConnection::network};
 #endif
 }
 

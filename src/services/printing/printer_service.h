@@ -3,7 +3,7 @@
 #include "models/printer_config.h"
 #include "services/printing/printer_status.h"
 #include "services/printing/transports/printer_transport.h"
-#include "services/printing/windows_driver_printer.h"
+#include "services/printing/driver_printer.h"
 #include "services/ticket_line.h"
 
 #include <chrono>
@@ -39,11 +39,11 @@ public:
     // Every user of the service takes the defaults; tests put their own in.
     explicit PrinterService(
         TransportFactory transportFactory = &PrinterService::defaultTransport,
-        std::shared_ptr<const WindowsDriverPrinter> driverPrinter = WindowsDriverPrinter::platformDefault(),
+        std::shared_ptr<const DriverPrinter> driverPrinter = DriverPrinter::platformDefault(),
         Pause pause = &PrinterService::sleep);
 
     // Renders the lines for the configured paper, then prints them through the printer's driver (a
-    // Windows printer in driver mode, no status) or as the printer's own commands over a transport,
+    // installed printer in driver mode, no status) or as the printer's own commands over a transport,
     // followed by a status query where the transport can read one back.
     QCoro::Task<std::optional<PrinterStatus>> printLines(PrinterConfig config, QList<TicketLine> lines) const;
     // Prints a plain text under a "Brevalo" title (textLines).
@@ -72,7 +72,7 @@ private:
     // What a job needs from its service, copied into the job so that it may outlive the service.
     struct Dependencies {
         TransportFactory transportFactory;
-        std::shared_ptr<const WindowsDriverPrinter> driverPrinter;
+        std::shared_ptr<const DriverPrinter> driverPrinter;
         Pause pause;
     };
 

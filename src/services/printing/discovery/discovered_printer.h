@@ -10,7 +10,7 @@ namespace brevalo {
 struct DiscoveredPrinter {
     // Title shown in the list.
     QString name;
-    // Windows printer name, IPv4 address or Bluetooth device address.
+    // Name of a printer installed on this computer, IPv4 address or Bluetooth device address.
     QString address;
     int port = PrinterConfig::kDefaultPort;
     // Second line under the title; not shown when empty.

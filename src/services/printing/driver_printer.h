@@ -10,9 +10,9 @@ namespace brevalo {
 
 // Prints a rendered ticket through a printer's own driver, for printers installed on this computer
 // whose driver refuses raw printer commands. Failures carry a ready-to-show message.
-class WindowsDriverPrinter {
+class DriverPrinter {
 public:
-    virtual ~WindowsDriverPrinter() = default;
+    virtual ~DriverPrinter() = default;
 
     // Completes once the system has taken the whole document (on CUPS: once the queue reports it
     // printed).
@@ -22,12 +22,12 @@ public:
 
     // The one driver printer of this platform (the Windows driver through GDI, or the CUPS queue's
     // driver), shared by every printer service.
-    static std::shared_ptr<const WindowsDriverPrinter> platformDefault();
+    static std::shared_ptr<const DriverPrinter> platformDefault();
 
 protected:
-    WindowsDriverPrinter() = default;
-    WindowsDriverPrinter(const WindowsDriverPrinter&) = default;
-    WindowsDriverPrinter& operator=(const WindowsDriverPrinter&) = default;
+    DriverPrinter() = default;
+    DriverPrinter(const DriverPrinter&) = default;
+    DriverPrinter& operator=(const DriverPrinter&) = default;
 };
 
 } // namespace brevalo

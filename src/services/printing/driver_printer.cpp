@@ -1,4 +1,4 @@
-#include "services/printing/windows_driver_printer.h"
+#include "services/printing/driver_printer.h"
 
 #ifdef Q_OS_WIN
 #include "services/printing/windows/windows_gdi_printer.h"
@@ -8,7 +8,7 @@
 
 namespace brevalo {
 
-std::shared_ptr<const WindowsDriverPrinter> WindowsDriverPrinter::platformDefault() {
+std::shared_ptr<const DriverPrinter> DriverPrinter::platformDefault() {
 #ifdef Q_OS_WIN
     static const auto instance = std::make_shared<const WindowsGdiPrinter>();
 #else
