@@ -153,11 +153,11 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     m_screensaver->toggle()->setChecked(true);
     m_startWithComputer->toggle()->setChecked(Autostart::isEnabled());
     connect(m_autoPrint->toggle(), &ToggleSwitch::clicked, this,
-            [this](bool on) { setSwitch(DeskSettings::kAutoPrintKey, on); });
+            [this](bool on) { store({.autoPrintEnabled = on}); });
     connect(m_sound->toggle(), &ToggleSwitch::clicked, this,
-            [this](bool on) { setSwitch(DeskSettings::kSoundKey, on); });
+            [this](bool on) { store({.soundEnabled = on}); });
     connect(m_screensaver->toggle(), &ToggleSwitch::clicked, this,
-            [this](bool on) { setSwitch(DeskSettings::kScreensaverKey, on); });
+            [this](bool on) { store({.screensaverEnabled = on}); });
     connect(m_screensaver->toggle(), &ToggleSwitch::toggled, m_minutes, &QWidget::setVisible);
     connect(m_startWithComputer->toggle(), &ToggleSwitch::clicked, this,
             [this](bool on) { setStartWithComputer(on); });
@@ -203,23 +203,18 @@ QCoro::Task<> SettingsScreen::load() {
     if (!self)
         co_return;
     const QSettings preferences;
-    if (key.isEmpty())
-        key = preferences.value(SecurityKeyStore::olderPreference()).toString();
-    m_url->edit()->setText(preferences.value(DeskSettings::kShopUrlKey).toString());
-    m_key->edit()->setText(key);
+    const DeskSettings::Stored stored = DeskSettings::readStored(preferences);
+    m_url->edit()->setText(stored.shopUrl);
+    m_key->edit()->setText(key.isEmpty() ? stored.olderSecurityKey : key);
     // Shown as stored, without correction: Save corrects.
-    m_refresh->edit()->setText(
-        preferences.value(DeskSettings::kRefreshIntervalKey, qint64(DeskSettings::kDefaultRefreshInterval.count()))
-            .toString());
-    m_autoPrint->toggle()->setChecked(preferences.value(DeskSettings::kAutoPrintKey, true).toBool());
-    m_sound->toggle()->setChecked(preferences.value(DeskSettings::kSoundKey, true).toBool());
-    m_screensaver->toggle()->setChecked(preferences.value(DeskSettings::kScreensaverKey, true).toBool());
-    m_minutes->setVisible(m_screensaver->toggle()->isChecked());
-    m_minutes->edit()->setText(
-        preferences.value(DeskSettings::kScreensaverDelayKey, qint64(DeskSettings::kDefaultScreensaverDelay.count()))
-            .toString());
+    m_refresh->edit()->setText(stored.refreshSeconds);
+    m_autoPrint->toggle()->setChecked(stored.autoPrintEnabled);
+    m_sound->toggle()->setChecked(stored.soundEnabled);
+    m_screensaver->toggle()->setChecked(stored.screensaverEnabled);
+    m_minutes->setVisible(stored.screensaverEnabled);
+    m_minutes->edit()->setText(stored.screensaverMinutes);
     m_language->setCurrentIndex(m_language->findData(Language::read(preferences)));
-    m_printer = PrinterConfigStore::read(preferences);
+    m_printer = stored.printer;
     showPrinter();
     m_loaded = true;
     emit loaded();
@@ -244,16 +239,18 @@ QCoro::Task<> SettingsScreen::save() {
             self->showMessage(message, true);
         co_return;
     }
-    preferences.setValue(DeskSettings::kShopUrlKey, link.url);
-    preferences.setValue(DeskSettings::kRefreshIntervalKey, refresh);
-    preferences.setValue(DeskSettings::kScreensaverDelayKey, minutes);
-    preferences.sync();
-    if (!self)
-        co_return;
-    if (preferences.status() != QSettings::NoError) {
-        showMessage(Language::texts().enregistrementImpossible(preferences.fileName()), true);
+    try {
+        DeskSettings::write(preferences, {.shopUrl = link.url,
+                                          .refreshInterval = std::chrono::seconds(refresh),
+                                          .screensaverDelay = std::chrono::minutes(minutes)});
+    } catch (...) {
+        const QString message = errorMessage(std::current_exception());
+        if (self)
+            self->showMessage(message, true);
         co_return;
     }
+    if (!self)
+        co_return;
     // What was stored, shown back: the URL without its key, which now sits in the key field.
     m_url->edit()->setText(link.url);
     m_key->edit()->setText(link.key);
@@ -262,12 +259,12 @@ QCoro::Task<> SettingsScreen::save() {
     m_messageBar->queueMessage(Language::texts().parametresEnregistres());
 }
 
-void SettingsScreen::setSwitch(const QString& key, bool value) {
-    QSettings preferences;
-    preferences.setValue(key, value);
-    preferences.sync();
-    if (preferences.status() != QSettings::NoError)
-        showMessage(Language::texts().enregistrementImpossible(preferences.fileName()), true);
+void SettingsScreen::store(const DeskSettings::Changes& changes) {
+    try {
+        DeskSettings::write(changes);
+    } catch (...) {
+        showMessage(errorMessage(std::current_exception()), true);
+    }
 }
 
 void SettingsScreen::setStartWithComputer(bool value) {

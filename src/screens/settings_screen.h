@@ -2,6 +2,7 @@
 
 #include "models/printer_config.h"
 #include "screens/printer_setup.h"
+#include "services/desk_settings.h"
 #include "services/printing/printer_service.h"
 #include "services/security_key_store.h"
 
@@ -57,7 +58,8 @@ public:
 
     // The operations behind the controls; each reports its own outcome and never throws.
     QCoro::Task<> save();
-    void setSwitch(const QString& key, bool value);
+    // Stores a switch the moment it is flipped.
+    void store(const DeskSettings::Changes& changes);
     void setStartWithComputer(bool value);
     void setLanguage(const QString& code);
     QCoro::Task<> testShop();

@@ -1,5 +1,8 @@
 #include "services/desk_settings.h"
 
+#include "l10n/desk_error.h"
+#include "l10n/language.h"
+#include "l10n/text_catalog.h"
 #include "models/printer_config_store.h"
 #include "services/security_key_store.h"
 
@@ -28,23 +31,58 @@ QCoro::Task<DeskSettings> DeskSettings::read(std::function<QCoro::Task<QString>(
     QString key = co_await readSecurityKey();
 
     const QSettings preferences;
+    const Stored stored = readStored(preferences);
     DeskSettings settings;
-    settings.printer = PrinterConfigStore::read(preferences);
-    settings.autoPrintEnabled = preferences.value(kAutoPrintKey, true).toBool();
-    settings.soundEnabled = preferences.value(kSoundKey, true).toBool();
-    settings.refreshInterval =
-        boundedDuration(preferences, kRefreshIntervalKey, kDefaultRefreshInterval,
-                        DeskSettings::kMinRefreshInterval, DeskSettings::kMaxRefreshInterval);
-    settings.screensaverEnabled = preferences.value(kScreensaverKey, true).toBool();
-    settings.screensaverDelay =
-        boundedDuration(preferences, kScreensaverDelayKey, kDefaultScreensaverDelay,
-                        DeskSettings::kMinScreensaverDelay, DeskSettings::kMaxScreensaverDelay);
-    settings.shopUrl = preferences.value(kShopUrlKey).toString();
+    settings.printer = stored.printer;
+    settings.autoPrintEnabled = stored.autoPrintEnabled;
+    settings.soundEnabled = stored.soundEnabled;
+    settings.refreshInterval = boundedDuration(preferences, kRefreshIntervalKey, kDefaultRefreshInterval,
+                                               kMinRefreshInterval, kMaxRefreshInterval);
+    settings.screensaverEnabled = stored.screensaverEnabled;
+    settings.screensaverDelay = boundedDuration(preferences, kScreensaverDelayKey, kDefaultScreensaverDelay,
+                                                kMinScreensaverDelay, kMaxScreensaverDelay);
+    settings.shopUrl = stored.shopUrl;
     // Earlier installations kept the key in the preferences.
-    if (key.isEmpty())
-        key = preferences.value(SecurityKeyStore::olderPreference()).toString();
-    settings.securityKey = std::move(key);
+    settings.securityKey = key.isEmpty() ? stored.olderSecurityKey : std::move(key);
     co_return settings;
+}
+
+void DeskSettings::write(QSettings& preferences, const Changes& changes) {
+    if (changes.shopUrl)
+        preferences.setValue(kShopUrlKey, *changes.shopUrl);
+    if (changes.autoPrintEnabled)
+        preferences.setValue(kAutoPrintKey, *changes.autoPrintEnabled);
+    if (changes.soundEnabled)
+        preferences.setValue(kSoundKey, *changes.soundEnabled);
+    if (changes.refreshInterval)
+        preferences.setValue(kRefreshIntervalKey, qint64(changes.refreshInterval->count()));
+    if (changes.screensaverEnabled)
+        preferences.setValue(kScreensaverKey, *changes.screensaverEnabled);
+    if (changes.screensaverDelay)
+        preferences.setValue(kScreensaverDelayKey, qint64(changes.screensaverDelay->count()));
+    preferences.sync();
+    if (preferences.status() != QSettings::NoError)
+        throw DeskError(Language::texts().enregistrementImpossible(preferences.fileName()));
+}
+
+void DeskSettings::write(const Changes& changes) {
+    QSettings preferences;
+    write(preferences, changes);
+}
+
+DeskSettings::Stored DeskSettings::readStored(const QSettings& preferences) {
+    return Stored{
+        .shopUrl = preferences.value(kShopUrlKey).toString(),
+        .olderSecurityKey = preferences.value(SecurityKeyStore::olderPreference()).toString(),
+        .autoPrintEnabled = preferences.value(kAutoPrintKey, true).toBool(),
+        .soundEnabled = preferences.value(kSoundKey, true).toBool(),
+        .refreshSeconds =
+            preferences.value(kRefreshIntervalKey, qint64(kDefaultRefreshInterval.count())).toString(),
+        .screensaverEnabled = preferences.value(kScreensaverKey, true).toBool(),
+        .screensaverMinutes =
+            preferences.value(kScreensaverDelayKey, qint64(kDefaultScreensaverDelay.count())).toString(),
+        .printer = PrinterConfigStore::read(preferences),
+    };
 }
 
 } // namespace brevalo

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <QCoroTask>
+#include <QSettings>
 #include <QString>
 
 namespace brevalo {
@@ -45,6 +46,37 @@ struct DeskSettings {
     // preferences. A stored value that is missing or unreadable takes its default; a number out of
     // its bounds takes the nearest bound.
     static QCoro::Task<DeskSettings> read(std::function<QCoro::Task<QString>()> readSecurityKey);
+
+    // The preferences a write stores; a field left empty keeps what is stored. The key and the
+    // printer have stores of their own (SecurityKeyStore, PrinterConfigStore).
+    struct Changes {
+        std::optional<QString> shopUrl = std::nullopt;
+        std::optional<bool> autoPrintEnabled = std::nullopt;
+        std::optional<bool> soundEnabled = std::nullopt;
+        std::optional<std::chrono::seconds> refreshInterval = std::nullopt;
+        std::optional<bool> screensaverEnabled = std::nullopt;
+        std::optional<std::chrono::minutes> screensaverDelay = std::nullopt;
+    };
+
+    // Stores `changes` in `preferences` and flushes them to the file; throws DeskError, naming the
+    // file, when it cannot be written.
+    static void write(QSettings& preferences, const Changes& changes);
+    // write on the application's default preferences.
+    static void write(const Changes& changes);
+
+    // The preferences as they stand in the store, for a screen that shows them to be edited: the
+    // numbers as stored, not corrected, and the older preference's key, if any.
+    struct Stored {
+        QString shopUrl;
+        QString olderSecurityKey;
+        bool autoPrintEnabled = true;
+        bool soundEnabled = true;
+        QString refreshSeconds;
+        bool screensaverEnabled = true;
+        QString screensaverMinutes;
+        std::optional<PrinterConfig> printer;
+    };
+    static Stored readStored(const QSettings& preferences);
 };
 
 } // namespace brevalo
