@@ -7,6 +7,7 @@
 #include "support/task_outcome.h"
 #include "support_printer/cups_server_process.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -237,6 +238,25 @@ private slots:
         QVERIFY(!left->error);
         QVERIFY(left->value);
         QCOMPARE(*left->value, std::optional<PrinterDiscoveryService::Candidates>());
+    }
+
+    // Scans of one discovery take turns batch by batch. The staff go back and choose the network
+    // again twice: the first two scans are abandoned, the second while it waits for its turn. It
+    // must pass the turn on when it comes, or the newest scan waits for good on "Searching…".
+    void abandonedScanWaitingForItsTurnPassesItOn() {
+        const QString subnet = QStringLiteral("127.%1.%2")
+                                   .arg(QRandomGenerator::global()->bounded(100, 250))
+                                   .arg(QRandomGenerator::global()->bounded(1, 250));
+        const NetworkDiscovery discovery([subnet] { return QStringList{subnet}; });
+        bool keepFirst = true;
+        bool keepSecond = true;
+        const auto first = follow(discovery.scan({}, [&keepFirst] { return keepFirst; }));
+        const auto second = follow(discovery.scan({}, [&keepSecond] { return keepSecond; }));
+        const auto newest = follow(discovery.scan({}));
+        keepFirst = false;
+        keepSecond = false;
+        QTRY_VERIFY_WITH_TIMEOUT(first->done && second->done && newest->done, 30000);
+        QVERIFY(!newest->error);
     }
 
     void noMdnsServiceGivesNoSearch() {
