@@ -3,6 +3,8 @@
 #include "components/desk_log.h"
 #include "components/progress_ring.h"
 #include "components/theme.h"
+#include "services/detached_task.h"
+#include "services/error_message.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -105,7 +107,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
             return false;
         cancelClick(watched, *mouse);
         if (far)
-            runRefresh();
+            startDetached(runRefresh(), lcDesk(), QStringLiteral("Pull-to-refresh ended"));
         else
             m_indicator->hide();
         return true;
@@ -147,10 +149,9 @@ QCoro::Task<> PullToRefresh::runRefresh() {
     m_indicator->raise();
     try {
         co_await m_onRefresh();
-    } catch (const std::exception& error) {
-        qCWarning(lcDesk).noquote() << "Pull-to-refresh:" << error.what();
     } catch (...) {
-        qCWarning(lcDesk) << "Pull-to-refresh: unknown error";
+        // The indicator must go whatever the refresh did.
+        qCWarning(lcDesk).noquote() << "Pull-to-refresh:" << errorMessage(std::current_exception());
     }
     if (!self)
         co_return;

@@ -204,7 +204,7 @@ int StatusBar::heightForWidth(int width) const {
 
 void StatusBar::rebuild() {
     const auto& t = Language::texts();
-    const bool configured = m_controller.api() != nullptr;
+    const bool configured = m_controller.shopConfigured();
     const auto& info = m_controller.shopInfo();
 
     m_switch->setVisible(configured && info.has_value());

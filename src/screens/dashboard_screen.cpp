@@ -1,5 +1,6 @@
 #include "screens/dashboard_screen.h"
 
+#include "components/desk_log.h"
 #include "components/dialog_waits.h"
 #include "components/elided_label.h"
 #include "components/filled_panel.h"
@@ -14,6 +15,7 @@
 #include "l10n/text_catalog.h"
 #include "screens/dashboard_panels.h"
 #include "screens/side_menu.h"
+#include "services/detached_task.h"
 #include "services/display_date.h"
 #include "services/error_message.h"
 
@@ -90,21 +92,23 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     title->addWidget(m_refresh);
     title->addWidget(m_menu);
     layout->addWidget(m_titleBar);
-    connect(m_calendar, &QToolButton::clicked, this, [this] { pickDate(); });
-    connect(m_refresh, &QToolButton::clicked, this, [this] { m_controller->refresh(); });
+    connect(m_calendar, &QToolButton::clicked, this,
+            [this] { startDetached(pickDate(), lcDesk(), QStringLiteral("Day not changed")); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { refresh(); });
 
     // Status bar and banners
     m_statusBar = new StatusBar(
-        *m_controller, [this](bool open) { setOpenToday(open); }, this);
+        *m_controller, [this](bool open) { startOpenToday(open); }, this);
     layout->addWidget(m_statusBar);
     m_dayChangeBanner = new Banner(
         theme::kBannerDayChange, icons::Icon::Today, [this] { m_controller->dismissDayChange(); }, this);
     m_closedBanner = new Banner(
-        theme::kBannerClosedToday, icons::Icon::Block, [this] { setOpenToday(true); }, this);
+        theme::kBannerClosedToday, icons::Icon::Block, [this] { startOpenToday(true); }, this);
     m_shopErrorBanner = new Banner(
-        theme::kBannerShopError, icons::Icon::CloudOff, [this] { m_controller->refresh(); }, this);
+        theme::kBannerShopError, icons::Icon::CloudOff, [this] { refresh(); }, this);
     m_noPrinterBanner = new Banner(
-        theme::kBannerNoPrinter, icons::Icon::PrinterOff, [this] { setUpPrinter(); }, this);
+        theme::kBannerNoPrinter, icons::Icon::PrinterOff,
+        [this] { startDetached(setUpPrinter(), lcDesk(), QStringLiteral("Printer set-up ended")); }, this);
     m_printErrorBanner = new Banner(
         theme::kBannerPrintError, icons::Icon::PrinterOff, [this] { m_controller->dismissPrintError(); },
         this);
@@ -123,7 +127,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("body"));
     m_notConfigured = new CenteredMessage(
-        icons::Icon::Store, [this] { openScreen(m_screens.settings); }, m_body);
+        icons::Icon::Store, [this] { startScreen(m_screens.settings); }, m_body);
     m_body->addWidget(m_notConfigured);
 
     m_loadingPage = new QWidget(m_body);
@@ -144,11 +148,21 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     m_body->addWidget(m_emptyPage);
 
     OrderCard::Actions actions;
-    actions.onReprint = [this](const BrevaloOrder& o) { reprint(o); };
-    actions.onSendReady = [this](const BrevaloOrder& o) { sendReady(o); };
-    actions.onCall = [this](const BrevaloOrder& o) { callCustomer(o); };
-    actions.onSendReadySms = [this](const BrevaloOrder& o) { sendReadySms(o); };
-    actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) { changeStatus(o, s); };
+    actions.onReprint = [this](const BrevaloOrder& o) {
+        startDetached(reprint(o), lcDesk(), QStringLiteral("Reprint ended"));
+    };
+    actions.onSendReady = [this](const BrevaloOrder& o) {
+        startDetached(sendReady(o), lcDesk(), QStringLiteral("Ready e-mail ended"));
+    };
+    actions.onCall = [this](const BrevaloOrder& o) {
+        startDetached(callCustomer(o), lcDesk(), QStringLiteral("Call ended"));
+    };
+    actions.onSendReadySms = [this](const BrevaloOrder& o) {
+        startDetached(sendReadySms(o), lcDesk(), QStringLiteral("Ready SMS ended"));
+    };
+    actions.onChangeStatus = [this](const BrevaloOrder& o, const OrderStatus& s) {
+        startDetached(changeStatus(o, s), lcDesk(), QStringLiteral("Change of state ended"));
+    };
     m_cards = new OrderCardColumns(*m_controller, std::move(actions), m_body);
     m_body->addWidget(m_cards);
     // A list, even an empty one, is refreshed by pulling it down; the settings prompt and the
@@ -160,10 +174,10 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     // Side menu, laid over the whole screen when open. The screens it leads to are opened like any
     // other screen above the dashboard; one this build does not have leaves the choice with no effect
     // beyond closing the menu.
-    m_sideMenu = new SideMenu({.onSettings = [this] { openScreen(m_screens.settings); },
-                                    .onPrintTest = [this] { openScreen(m_screens.printTest); },
-                                    .onAbout = [this] { openScreen(m_screens.about); }},
-                                   this);
+    m_sideMenu = new SideMenu({.onSettings = [this] { startScreen(m_screens.settings); },
+                               .onPrintTest = [this] { startScreen(m_screens.printTest); },
+                               .onAbout = [this] { startScreen(m_screens.about); }},
+                              this);
     connect(m_menu, &QToolButton::clicked, m_sideMenu, &SideMenu::open);
 
     // Transient message bar, laid over the bottom of the screen.
@@ -194,7 +208,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
         m_controller->tick();
     });
     rebuild();
-    m_controller->init();
+    startDetached(m_controller->init(), lcDesk(), QStringLiteral("Order desk start ended"));
 }
 
 DashboardScreen::~DashboardScreen() {
@@ -246,7 +260,7 @@ void DashboardScreen::updateTitle() {
     m_sideMenu->setShopName(m_shopName->fullText());
     m_dateLine->setText(m_controller->isToday() ? t.commandesDuJour(displayDate(m_controller->displayedDate()))
                                               : t.commandesDu(displayDate(m_controller->displayedDate())));
-    const bool configured = m_controller->api() != nullptr;
+    const bool configured = m_controller->shopConfigured();
     m_calendar->setEnabled(configured);
     m_refresh->setEnabled(configured && !m_controller->loading());
     // The title bar's buttons show only an icon: their names are for tooltips and screen readers.
@@ -261,7 +275,7 @@ void DashboardScreen::updateTitle() {
 void DashboardScreen::updateBanners() {
     const auto& t = Language::texts();
     const OrdersController& c = *m_controller;
-    const bool configured = c.api() != nullptr;
+    const bool configured = c.shopConfigured();
 
     m_dayChangeBanner->setVisible(c.dayChangeMessage().has_value());
     if (c.dayChangeMessage())
@@ -281,7 +295,7 @@ void DashboardScreen::updateBanners() {
 void DashboardScreen::buildBody() {
     const auto& t = Language::texts();
     const OrdersController& c = *m_controller;
-    if (!c.api()) {
+    if (!c.shopConfigured()) {
         m_notConfigured->setTexts(t.renseignezBoutique(), t.configuration());
         m_body->setCurrentWidget(m_notConfigured);
     } else if (!c.orders().isEmpty()) {
@@ -383,20 +397,68 @@ void DashboardScreen::showMessage(const QString& text, bool error) {
 
 // ---- Action handlers
 
-QCoro::Task<> DashboardScreen::changeStatus(BrevaloOrder order, OrderStatus status) {
-    const auto& t = Language::texts();
-    QPointer<DashboardScreen> self(this);
-    QString message;
-    bool error = false;
+namespace {
+
+// What a staff action leaves in the message bar: nothing, or a text, shown in the error colour
+// when it tells of a problem.
+struct ActionOutcome {
+    std::optional<QString> text;
+    bool problem = false;
+};
+
+QCoro::Task<ActionOutcome> changingStatus(OrdersController& desk, BrevaloOrder order, OrderStatus status) {
+    const TextCatalog& t = Language::texts();
+    co_await desk.changeStatus(order, status);
+    co_return ActionOutcome{t.etatMisAJour(status.name())};
+}
+
+QCoro::Task<ActionOutcome> sendingReady(OrdersController& desk, BrevaloOrder order) {
+    const TextCatalog& t = Language::texts();
+    const SendReadyResult result = co_await desk.sendReady(order);
+    co_return ActionOutcome{t.envoyeA(result.email, result.lang)};
+}
+
+QCoro::Task<ActionOutcome> reprinting(OrdersController& desk, BrevaloOrder order) {
+    const TextCatalog& t = Language::texts();
+    const QString reference = order.ticket().orderReference();
+    const std::optional<PrinterStatus> status = co_await desk.reprint(order);
+    if (status && status->hasProblem())
+        co_return ActionOutcome{t.ticketEnvoyeMaisErreur(reference, status->description()), true};
+    co_return ActionOutcome{t.ticketImprime(reference)};
+}
+
+QCoro::Task<ActionOutcome> settingOpenToday(OrdersController& desk, bool open) {
+    const TextCatalog& t = Language::texts();
+    co_await desk.setOrdersOpenToday(open);
+    co_return ActionOutcome{open ? t.commandesRouvertes() : t.commandesFermeesAujourdhui()};
+}
+
+// The contact links tell nothing when they work: the telephone or messaging application shows.
+QCoro::Task<ActionOutcome> contacting(QCoro::Task<> link) {
+    co_await std::move(link);
+    co_return ActionOutcome{};
+}
+
+// Waits for a staff action and shows its outcome; a failure shows as `failed` words it. Nothing is
+// shown once the screen is gone.
+QCoro::Task<> report(QPointer<DashboardScreen> screen, QCoro::Task<ActionOutcome> action,
+                     QString (TextCatalog::*failed)(const QString& error) const) {
+    const TextCatalog& t = Language::texts();
+    ActionOutcome outcome;
     try {
-        co_await m_controller->changeStatus(order, status);
-        message = t.etatMisAJour(status.name());
+        outcome = co_await std::move(action);
     } catch (...) {
-        message = t.changementEtatImpossible(errorMessage(std::current_exception()));
-        error = true;
+        outcome = ActionOutcome{(t.*failed)(errorMessage(std::current_exception())), true};
     }
-    if (self)
-        self->showMessage(message, error);
+    if (screen && outcome.text)
+        screen->showMessage(*outcome.text, outcome.problem);
+}
+
+} // namespace
+
+QCoro::Task<> DashboardScreen::changeStatus(BrevaloOrder order, OrderStatus status) {
+    QCoro::Task<ActionOutcome> action = changingStatus(*m_controller, std::move(order), std::move(status));
+    co_await report(this, std::move(action), &TextCatalog::changementEtatImpossible);
 }
 
 QCoro::Task<> DashboardScreen::sendReady(BrevaloOrder order) {
@@ -414,63 +476,23 @@ QCoro::Task<> DashboardScreen::sendReady(BrevaloOrder order) {
         if (!again || !self)
             co_return;
     }
-    QString message;
-    bool error = false;
-    try {
-        const SendReadyResult result = co_await self->m_controller->sendReady(order);
-        message = t.envoyeA(result.email, result.lang);
-    } catch (...) {
-        message = t.envoiImpossible(errorMessage(std::current_exception()));
-        error = true;
-    }
-    if (self)
-        self->showMessage(message, error);
+    QCoro::Task<ActionOutcome> action = sendingReady(*m_controller, std::move(order));
+    co_await report(self, std::move(action), &TextCatalog::envoiImpossible);
 }
 
 QCoro::Task<> DashboardScreen::sendReadySms(BrevaloOrder order) {
-    const auto& t = Language::texts();
-    QPointer<DashboardScreen> self(this);
-    try {
-        co_await m_contact.sendReadySms(order);
-    } catch (...) {
-        const QString message = t.smsImpossible(errorMessage(std::current_exception()));
-        if (self)
-            self->showMessage(message, true);
-    }
+    QCoro::Task<ActionOutcome> action = contacting(m_contact.sendReadySms(std::move(order)));
+    co_await report(this, std::move(action), &TextCatalog::smsImpossible);
 }
 
 QCoro::Task<> DashboardScreen::callCustomer(BrevaloOrder order) {
-    const auto& t = Language::texts();
-    QPointer<DashboardScreen> self(this);
-    try {
-        co_await m_contact.call(order);
-    } catch (...) {
-        const QString message = t.appelImpossible(errorMessage(std::current_exception()));
-        if (self)
-            self->showMessage(message, true);
-    }
+    QCoro::Task<ActionOutcome> action = contacting(m_contact.call(std::move(order)));
+    co_await report(this, std::move(action), &TextCatalog::appelImpossible);
 }
 
 QCoro::Task<> DashboardScreen::reprint(BrevaloOrder order) {
-    const auto& t = Language::texts();
-    QPointer<DashboardScreen> self(this);
-    const QString reference = order.ticket().orderReference();
-    QString message;
-    bool error = false;
-    try {
-        const std::optional<PrinterStatus> status = co_await m_controller->reprint(order);
-        if (!status || !status->hasProblem()) {
-            message = t.ticketImprime(reference);
-        } else {
-            message = t.ticketEnvoyeMaisErreur(reference, status->description());
-            error = true;
-        }
-    } catch (...) {
-        message = t.impressionImpossible(errorMessage(std::current_exception()));
-        error = true;
-    }
-    if (self)
-        self->showMessage(message, error);
+    QCoro::Task<ActionOutcome> action = reprinting(*m_controller, std::move(order));
+    co_await report(this, std::move(action), &TextCatalog::impressionImpossible);
 }
 
 QCoro::Task<> DashboardScreen::setOpenToday(bool open) {
@@ -487,17 +509,20 @@ QCoro::Task<> DashboardScreen::setOpenToday(bool open) {
         if (!close || !self)
             co_return;
     }
-    QString message;
-    bool error = false;
-    try {
-        co_await self->m_controller->setOrdersOpenToday(open);
-        message = open ? t.commandesRouvertes() : t.commandesFermeesAujourdhui();
-    } catch (...) {
-        message = t.ouvertureModifImpossible(errorMessage(std::current_exception()));
-        error = true;
-    }
-    if (self)
-        self->showMessage(message, error);
+    QCoro::Task<ActionOutcome> action = settingOpenToday(*m_controller, open);
+    co_await report(self, std::move(action), &TextCatalog::ouvertureModifImpossible);
+}
+
+void DashboardScreen::startOpenToday(bool open) {
+    startDetached(setOpenToday(open), lcDesk(), QStringLiteral("Opening for today not changed"));
+}
+
+void DashboardScreen::refresh() {
+    startDetached(m_controller->refresh(), lcDesk(), QStringLiteral("Refresh asked by the staff ended"));
+}
+
+void DashboardScreen::startScreen(std::function<QWidget*()> screen) {
+    startDetached(openScreen(std::move(screen)), lcDesk(), QStringLiteral("Screen above the dashboard ended"));
 }
 
 QCoro::Task<> DashboardScreen::pickDate() {

@@ -104,6 +104,10 @@ private:
     void updateScreensaver();
     QCoro::Task<> openScreen(std::function<QWidget*()> screen);
     QCoro::Task<> setUpPrinter();
+    // Start the operation of the same name without waiting for it.
+    void startOpenToday(bool open);
+    void startScreen(std::function<QWidget*()> screen);
+    void refresh();
     bool isShown() const;
 
     // Made before the controller, from the clock of the dependencies the controller then takes.

@@ -1,5 +1,6 @@
 #include "screens/print_test_screen.h"
 
+#include "components/desk_log.h"
 #include "components/icon_button.h"
 #include "components/message_bar.h"
 #include "components/screen_title_bar.h"
@@ -7,6 +8,7 @@
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
 #include "screens/setup_parts.h"
+#include "services/detached_task.h"
 #include "services/error_message.h"
 
 #include <QEvent>
@@ -77,10 +79,14 @@ PrintTestScreen::PrintTestScreen(Services services, QWidget* parent)
     layout->addLayout(body, 1);
     m_messageBar = new MessageBar(this);
 
-    connect(m_setup, &QPushButton::clicked, this, [this] { openWizard(); });
-    connect(m_print, &QPushButton::clicked, this, [this] { printTicket(); });
-    connect(m_testPage, &QPushButton::clicked, this, [this] { printTestPage(); });
-    connect(m_connection, &QPushButton::clicked, this, [this] { checkConnection(); });
+    connect(m_setup, &QPushButton::clicked, this,
+            [this] { startDetached(openWizard(), lcDesk(), QStringLiteral("Printer wizard ended")); });
+    connect(m_print, &QPushButton::clicked, this,
+            [this] { startDetached(printTicket(), lcDesk(), QStringLiteral("Sample ticket ended")); });
+    connect(m_testPage, &QPushButton::clicked, this,
+            [this] { startDetached(printTestPage(), lcDesk(), QStringLiteral("Test page ended")); });
+    connect(m_connection, &QPushButton::clicked, this,
+            [this] { startDetached(checkConnection(), lcDesk(), QStringLiteral("Connection test ended")); });
     setTabOrder(m_titleBar->backButton(), m_setup);
     setTabOrder(m_setup, m_receipt);
     setTabOrder(m_receipt, m_print);
@@ -160,12 +166,10 @@ QCoro::Task<> PrintTestScreen::run(Action action, Operation operation, QString s
 }
 
 QCoro::Task<> PrintTestScreen::openWizard() {
-    if (!m_services.printerSetup || m_running)
+    if (m_running)
         co_return;
-    QPointer<PrintTestScreen> self(this);
-    const PrinterSetup setup = m_services.printerSetup;
-    const std::optional<PrinterConfig> saved = co_await setup(this, m_printer);
-    if (!saved || !self)
+    const std::optional<PrinterConfig> saved = co_await changePrinter(m_services.printerSetup, this, m_printer);
+    if (!saved)
         co_return;
     m_printer = saved;
     showState();

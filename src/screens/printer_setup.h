@@ -16,4 +16,10 @@ namespace brevalo {
 using PrinterSetup =
     std::function<QCoro::Task<std::optional<PrinterConfig>>(QWidget* from, std::optional<PrinterConfig> starting)>;
 
+// The printer button of a screen that shows the printer: opens the wizard through `setup` above
+// `screen`, starting from `current`, and gives the printer the wizard saved. None when it saved
+// none, when `setup` is empty, or when `screen` is gone by then: the caller then touches nothing.
+QCoro::Task<std::optional<PrinterConfig>> changePrinter(PrinterSetup setup, QWidget* screen,
+                                                        std::optional<PrinterConfig> current);
+
 } // namespace brevalo

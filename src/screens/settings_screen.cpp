@@ -1,5 +1,6 @@
 #include "screens/settings_screen.h"
 
+#include "components/desk_log.h"
 #include "components/icon_button.h"
 #include "components/message_bar.h"
 #include "components/no_overscroll_scroll_area.h"
@@ -14,6 +15,7 @@
 #include "services/autostart.h"
 #include "services/brevalo_api.h"
 #include "services/desk_settings.h"
+#include "services/detached_task.h"
 #include "services/error_message.h"
 #include "services/settings_input.h"
 
@@ -163,13 +165,17 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
             [this](bool on) { setStartWithComputer(on); });
     connect(m_language, &QComboBox::activated, this,
             [this](int index) { setLanguage(m_language->itemData(index).toString()); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_shopTest, &QPushButton::clicked, this, [this] { testShop(); });
-    connect(m_soundTest, &QPushButton::clicked, this, [this] { testSound(); });
-    connect(m_printerCheck, &QPushButton::clicked, this, [this] { checkPrinter(); });
-    connect(m_wizard, &QPushButton::clicked, this, [this] { openWizard(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { startSave(); });
+    connect(m_shopTest, &QPushButton::clicked, this,
+            [this] { startDetached(testShop(), lcDesk(), QStringLiteral("Shop test ended")); });
+    connect(m_soundTest, &QPushButton::clicked, this,
+            [this] { startDetached(testSound(), lcDesk(), QStringLiteral("Sound test ended")); });
+    connect(m_printerCheck, &QPushButton::clicked, this,
+            [this] { startDetached(checkPrinter(), lcDesk(), QStringLiteral("Printer check ended")); });
+    connect(m_wizard, &QPushButton::clicked, this,
+            [this] { startDetached(openWizard(), lcDesk(), QStringLiteral("Printer wizard ended")); });
     for (QLineEdit* field : {m_url->edit(), m_key->edit(), m_refresh->edit(), m_minutes->edit()})
-        connect(field, &QLineEdit::returnPressed, this, [this] { save(); });
+        connect(field, &QLineEdit::returnPressed, this, [this] { startSave(); });
 
     // Keyboard order: top to bottom, as the screen reads.
     QWidget* order[] = {m_titleBar->backButton(), m_scroll, m_url->edit(),        m_key->edit(),
@@ -182,7 +188,7 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
 
     retranslate();
     showPrinter();
-    load();
+    startDetached(load(), lcDesk(), QStringLiteral("Settings not loaded"));
 }
 
 QLineEdit* SettingsScreen::urlField() const { return m_url->edit(); }
@@ -257,6 +263,10 @@ QCoro::Task<> SettingsScreen::save() {
     m_refresh->edit()->setText(QString::number(refresh));
     m_minutes->edit()->setText(QString::number(minutes));
     m_messageBar->queueMessage(Language::texts().parametresEnregistres());
+}
+
+void SettingsScreen::startSave() {
+    startDetached(save(), lcDesk(), QStringLiteral("Settings not saved"));
 }
 
 void SettingsScreen::store(const DeskSettings::Changes& changes) {
@@ -363,12 +373,8 @@ QCoro::Task<> SettingsScreen::checkPrinter() {
 }
 
 QCoro::Task<> SettingsScreen::openWizard() {
-    if (!m_services.printerSetup)
-        co_return;
-    QPointer<SettingsScreen> self(this);
-    const PrinterSetup setup = m_services.printerSetup;
-    const std::optional<PrinterConfig> saved = co_await setup(this, m_printer);
-    if (!saved || !self)
+    const std::optional<PrinterConfig> saved = co_await changePrinter(m_services.printerSetup, this, m_printer);
+    if (!saved)
         co_return;
     m_printer = saved;
     showPrinter();

@@ -58,6 +58,8 @@ public:
 
     // The operations behind the controls; each reports its own outcome and never throws.
     QCoro::Task<> save();
+    // save, without waiting for it: the Save button and the Enter key in a field.
+    void startSave();
     // Stores a switch the moment it is flipped.
     void store(const DeskSettings::Changes& changes);
     void setStartWithComputer(bool value);

@@ -1,23 +1,18 @@
 #include "services/orders_controller.h"
 
+#include "l10n/language.h"
+#include "l10n/text_catalog.h"
 #include "services/alert_sound_service.h"
+#include "services/detached_task.h"
 #include "services/display_date.h"
 #include "services/error_message.h"
-#include "l10n/desk_error.h"
-#include "l10n/language.h"
-#include "services/order_ticket_builder.h"
-#include "services/wakeup.h"
+#include "services/orders_log.h"
 
 #include <algorithm>
 #include <exception>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QPointer>
-#include <QScopeGuard>
-#include <stdexcept>
 #include <utility>
-
-Q_LOGGING_CATEGORY(lcOrders, "brevalo.orders")
 
 namespace brevalo {
 namespace {
@@ -25,36 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds kTickPeriod = 1s;
-
-// The shop name printed before any shop information has arrived.
-const QString kDefaultShopName = QStringLiteral("Brevalo");
-
-// An error that ends its own sentence, for a message that goes on after it ("…network. Will try
-// again…" rather than "…network.. Will try again…"). An ellipsis is kept.
-QString withoutFinalFullStop(QString text) {
-    if (text.endsWith(u'.') && !text.endsWith(QStringLiteral("..")))
-        text.chop(1);
-    return text;
-}
-
-// Starts a task without waiting for it. Nothing it raises may reach the event loop: it is logged.
-QCoro::Task<> runDetached(QCoro::Task<> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        qCWarning(lcOrders).noquote() << what << errorMessage(std::current_exception());
-    }
-}
-
-// Plays the chime without waiting for it; a sound that cannot be played is only logged.
-QCoro::Task<> playDetached(std::function<QCoro::Task<>()> play) {
-    try {
-        co_await play();
-    } catch (...) {
-        qCWarning(lcOrders).noquote() << QStringLiteral("New-order sound not played: %1")
-                                             .arg(errorMessage(std::current_exception()));
-    }
-}
 
 OrdersControllerDependencies withClock(OrdersControllerDependencies dependencies) {
     if (!dependencies.clock)
@@ -72,7 +37,15 @@ QCoro::Task<> playNewOrderChime() {
 OrdersController::OrdersController(OrdersControllerDependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_dependencies(withClock(std::move(dependencies)))
-    , m_ledger(m_dependencies.clock) {}
+    , m_printer({.settings = [this]() -> const DeskSettings& { return m_settings; },
+                 .shopInfo = [this]() -> const std::optional<ShopInfo>& { return m_shopInfo; },
+                 .shop = [this] { return m_api.get(); }},
+                m_dependencies.clock, m_dependencies.printerService) {
+    connect(&m_printer, &AutoPrinter::changed, this, &OrdersController::notify);
+    connect(&m_printer, &AutoPrinter::printed, this, [this](qint64 id) {
+        replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
+    });
+}
 
 OrdersController::~OrdersController() {
     dispose();
@@ -109,7 +82,7 @@ QString OrdersController::formatDate(const QDate& date) {
 // ---- Life cycle
 
 std::optional<QString> OrdersController::ledgerProblem() const {
-    const std::optional<PrintLedger::Problem>& problem = m_ledger.problem();
+    const std::optional<PrintLedger::Problem>& problem = m_printer.ledgerProblem();
     if (!problem)
         return std::nullopt;
     const QString file = QDir::toNativeSeparators(problem->file);
@@ -122,7 +95,7 @@ QCoro::Task<> OrdersController::init() {
     const QPointer<OrdersController> self(this);
     // Before the first refresh, so that what was printed before a restart is not printed again.
     if (m_dependencies.ledgerFile && !m_disposed)
-        m_ledger.open(*m_dependencies.ledgerFile);
+        m_printer.openLedger(*m_dependencies.ledgerFile);
     co_await reloadSettings();
     if (!self || m_disposed)
         co_return;
@@ -134,6 +107,7 @@ void OrdersController::dispose() {
     if (m_disposed)
         return;
     m_disposed = true;
+    m_printer.dispose();
     m_timer.reset();
     if (m_api)
         m_api->close();
@@ -162,7 +136,7 @@ QCoro::Task<> OrdersController::reloadSettings() {
 
     m_settings = std::move(settings);
     if (!m_settings.autoPrintEnabled)
-        m_printError.reset();
+        m_printer.clearError();
 
     if (m_api)
         m_api->close();
@@ -257,10 +231,8 @@ QCoro::Task<> OrdersController::refresh() {
         m_shopError.reset();
 
         detectNewOrders(todays);
-        if (m_settings.autoPrintEnabled && !m_autoPrinting) {
-            // Printing goes on after the cycle ends; the next cycle does not wait for it.
-            runDetached(autoPrint(todays), QStringLiteral("Automatic printing stopped:"));
-        }
+        if (m_settings.autoPrintEnabled)
+            m_printer.start(todays);
     } catch (...) {
         if (!self)
             co_return;
@@ -288,7 +260,7 @@ void OrdersController::tick() {
     }
     // While a refresh runs the time stays past due, and each tick's refresh returns at once; the
     // running one schedules the next when it ends.
-    runDetached(refresh(), QStringLiteral("Refresh stopped:"));
+    startDetached(refresh(), lcOrders(), QStringLiteral("Refresh stopped"));
 }
 
 void OrdersController::handleDayChange() {
@@ -311,7 +283,7 @@ void OrdersController::pruneLedger() {
     QStringList keptDays{today()};
     if (m_selectedDate)
         keptDays.append(*m_selectedDate);
-    m_ledger.prune(keptDays);
+    m_printer.prune(keptDays);
 }
 
 QCoro::Task<> OrdersController::setDate(QDate date) {
@@ -329,7 +301,7 @@ QCoro::Task<> OrdersController::setDate(QDate date) {
 }
 
 void OrdersController::dismissPrintError() {
-    m_printError.reset();
+    m_printer.clearError();
     notify();
 }
 
@@ -342,7 +314,7 @@ void OrdersController::dismissDayChange() {
 
 BrevaloOrder OrdersController::withDeskState(const BrevaloOrder& order) const {
     BrevaloOrder result = order;
-    if (!result.printed() && m_ledger.hasPendingMark(result.id()))
+    if (!result.printed() && m_printer.hasPendingMark(result.id()))
         result = result.copyWith({.printed = true});
     if (const auto mark = m_readyMarks.constFind(PrintLedger::printKey(order));
         mark != m_readyMarks.cend() && !result.isReadySent())
@@ -384,191 +356,14 @@ void OrdersController::replaceOrder(qint64 id,
     m_orders = sortForDisplay(std::move(replaced));
 }
 
-// ---- New orders and automatic printing
-
-bool OrdersController::isToHandle(const BrevaloOrder& order) const {
-    if (order.printed() || order.idOrder() < 1)
-        return false;
-    return !m_shopInfo || !m_shopInfo->excludedStates().contains(order.stateId());
-}
-
-bool OrdersController::shouldAutoPrint(const BrevaloOrder& order) const {
-    // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed.
-    if (!isToHandle(order) || m_printJobs.contains(order.id()))
-        return false;
-    return !m_ledger.printedRecently(order, PrintLedger::guardWindow(m_settings.refreshInterval));
-}
+// ---- New orders
 
 void OrdersController::detectNewOrders(const QList<BrevaloOrder>& todays) {
-    const bool fresh = std::any_of(todays.cbegin(), todays.cend(), [this](const BrevaloOrder& order) {
-        return isToHandle(order) && !m_ledger.hasSeen(order);
-    });
-    for (const BrevaloOrder& order : todays)
-        m_ledger.recordSeen(order);
-    if (!fresh)
+    if (!m_printer.recordSeen(todays))
         return;
     ++m_newOrderSignal;
     if (m_settings.soundEnabled)
-        playDetached(m_dependencies.playNewOrder);
-}
-
-QCoro::Task<> OrdersController::autoPrint(QList<BrevaloOrder> todays) {
-    if (m_autoPrinting)
-        co_return;
-    m_autoPrinting = true;
-    const QPointer<OrdersController> self(this);
-    const auto finished = qScopeGuard([self] {
-        if (self)
-            self->m_autoPrinting = false;
-    });
-
-    const QList<qint64> pendingBefore = m_ledger.pendingMarks();
-    co_await retryPendingMarks(todays);
-    if (!self)
-        co_return;
-    // Tickets printed here whose mark had not reached the shop when it answered this list: its
-    // unprinted flag is out of date, whether the mark is still failing or just got through above,
-    // and however long ago the ticket came out. A new print request gives a new print key.
-    for (BrevaloOrder& order : todays) {
-        if (pendingBefore.contains(order.id()) && !order.printed() && m_ledger.hasPrinted(order))
-            order = order.copyWith({.printed = true});
-    }
-
-    QList<BrevaloOrder> candidates;
-    std::copy_if(todays.cbegin(), todays.cend(), std::back_inserter(candidates),
-                 [this](const BrevaloOrder& order) { return shouldAutoPrint(order); });
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const BrevaloOrder& a, const BrevaloOrder& b) { return a.id() < b.id(); });
-
-    if (candidates.isEmpty()) {
-        // Nothing left to print: an earlier failure notice no longer applies.
-        if (m_printError) {
-            m_printError.reset();
-            notify();
-        }
-        co_return;
-    }
-    // The dashboard says that no printer is configured; the orders wait for one.
-    if (!m_settings.printer)
-        co_return;
-
-    for (const BrevaloOrder& order : std::as_const(candidates)) {
-        if (!m_settings.autoPrintEnabled || m_disposed)
-            co_return;
-        // A reprint or an earlier ticket of this run may have printed it meanwhile.
-        if (!shouldAutoPrint(order))
-            continue;
-        try {
-            co_await printOrder(order);
-        } catch (...) {
-            if (!self)
-                co_return;
-            // The orders after this one wait for the next refresh, which starts again from the lowest id.
-            m_printError = Language::texts().impressionCommandeEchouee(
-                order.ticket().orderReference(), withoutFinalFullStop(errorMessage(std::current_exception())));
-            notify();
-            co_return;
-        }
-        if (!self)
-            co_return;
-    }
-}
-
-QCoro::Task<std::optional<PrinterStatus>> OrdersController::printOrder(BrevaloOrder order) {
-    if (!m_settings.printer)
-        throw DeskError(Language::texts().aucuneImprimante());
-
-    const QPointer<OrdersController> self(this);
-    const PrinterConfig config = *m_settings.printer;
-    const qint64 id = order.id();
-    const auto job = std::make_shared<PrintJob>(PrintLedger::printKey(order));
-    m_printJobs.insert(id, job);
-    // Whatever way this ends, those waiting for the ticket learn of it, and the order no longer
-    // shows printing.
-    const auto ended = qScopeGuard([self, job, id] {
-        if (!job->hasEnded())
-            job->fail(QString());
-        if (self && self->m_printJobs.value(id) == job) {
-            self->m_printJobs.remove(id);
-            self->notify();
-        }
-    });
-    notify();
-
-    std::optional<PrinterStatus> status;
-    try {
-        m_ledger.recordStarted(order);
-        const QList<TicketLine> lines =
-            OrderTicketBuilder::build(order, m_shopInfo ? m_shopInfo->shopName() : kDefaultShopName);
-        status = co_await m_dependencies.printerService.printLines(config, lines);
-    } catch (...) {
-        job->fail(errorMessage(std::current_exception()));
-        throw;
-    }
-    if (!self) {
-        job->succeed(status);
-        co_return status;
-    }
-
-    m_ledger.recordPrinted(order);
-    job->succeed(status);
-    replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
-    if (status && status->hasProblem())
-        m_printError =
-            Language::texts().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
-    else
-        m_printError.reset();
-
-    if (m_api) {
-        try {
-            co_await m_api->markPrinted(id);
-            if (self)
-                m_ledger.markSent(id);
-        } catch (...) {
-            // The order keeps showing printed here; the mark is sent again at the next run.
-            qCInfo(lcOrders).noquote() << QStringLiteral("Printed mark of order %1 not recorded: %2")
-                                              .arg(id)
-                                              .arg(errorMessage(std::current_exception()));
-        }
-        if (!self)
-            co_return status;
-    } else {
-        m_ledger.forgetMark(id);
-    }
-    co_return status;
-}
-
-QCoro::Task<> OrdersController::retryPendingMarks(QList<BrevaloOrder> todays) {
-    if (!m_api)
-        co_return;
-    const QPointer<OrdersController> self(this);
-    const QList<qint64> pending = m_ledger.pendingMarks();
-    for (const qint64 id : pending) {
-        const auto order = std::find_if(todays.cbegin(), todays.cend(),
-                                        [id](const BrevaloOrder& candidate) { return candidate.id() == id; });
-        if (order == todays.cend() || order->printed()) {
-            m_ledger.forgetMark(id);
-            continue;
-        }
-        // The shop asked for the ticket again since it was printed here (a new print key): the mark
-        // belonged to the earlier ticket, and sent now it would tell the shop that the new request
-        // was printed before its ticket is. The new request is printed and marked on its own.
-        if (!m_ledger.hasPrinted(*order)) {
-            m_ledger.forgetMark(id);
-            continue;
-        }
-        if (!m_api)
-            co_return;
-        try {
-            co_await m_api->markPrinted(id);
-            if (!self)
-                co_return;
-            m_ledger.markSent(id);
-        } catch (...) {
-            if (!self)
-                co_return;
-        }
-    }
+        startDetached(m_dependencies.playNewOrder(), lcOrders(), QStringLiteral("New-order sound not played"));
 }
 
 // ---- Staff actions
@@ -629,21 +424,7 @@ QCoro::Task<> OrdersController::setOrdersOpenToday(bool open) {
 }
 
 QCoro::Task<std::optional<PrinterStatus>> OrdersController::reprint(BrevaloOrder order) {
-    const QPointer<OrdersController> self(this);
-    while (m_printJobs.contains(order.id())) {
-        const std::shared_ptr<PrintJob> running = m_printJobs.value(order.id());
-        if (!running->hasEnded()) {
-            Wakeup ended;
-            ended.wakeOn(running.get(), &PrintJob::ended);
-            co_await ended.wait();
-        }
-        if (running->printed() && running->printKey() == PrintLedger::printKey(order))
-            co_return running->status();
-        if (!self)
-            throw DeskError(running->error());
-        // The ticket under way failed, or was an earlier print request's: this one is printed.
-    }
-    co_return co_await printOrder(std::move(order));
+    co_return co_await m_printer.reprint(std::move(order));
 }
 
 } // namespace brevalo

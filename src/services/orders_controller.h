@@ -2,10 +2,10 @@
 
 #include "models/brevalo_order.h"
 #include "models/printer_config.h"
+#include "services/auto_printer.h"
 #include "services/brevalo_api.h"
 #include "services/clock.h"
 #include "services/desk_settings.h"
-#include "services/print_job.h"
 #include "services/print_ledger.h"
 #include "services/printing/printer_service.h"
 #include "services/printing/printer_status.h"
@@ -46,9 +46,10 @@ struct OrdersControllerDependencies {
     std::optional<QString> ledgerFile = PrintLedger::defaultFile();
 };
 
-// The state and the engine of the order desk: polls the shop for the day's orders, keeps what this
-// desk knows that the shop may not have recorded yet, prints every new order of today once, and
-// carries out the staff's actions. The dashboard creates one, calls init, and disposes of it.
+// The state of the order desk: polls the shop for the day's orders, keeps what this desk knows that
+// the shop may not have recorded yet, follows the change of day, and carries out the staff's
+// actions. Its AutoPrinter prints every new order of today once. The dashboard creates one, calls
+// init, and disposes of it.
 //
 // Every change of state is followed by one changed(); the countdown has its own signal so that it
 // does not redraw the whole dashboard every second. Operations that wait may outlive the
@@ -65,8 +66,8 @@ public:
     // The order states the shop offers, in its order.
     const QList<OrderStatus>& statuses() const { return m_statuses; }
     const std::optional<ShopInfo>& shopInfo() const { return m_shopInfo; }
-    // The shop client, or null while the shop URL or key is missing or unusable.
-    BrevaloApi* api() const { return m_api.get(); }
+    // Whether the shop URL and key are there and usable, so that the desk can ask the shop.
+    bool shopConfigured() const { return m_api != nullptr; }
     // The saved printer, or none when no printer is configured.
     const std::optional<PrinterConfig>& printerConfig() const { return m_settings.printer; }
     // YYYY-MM-DD of the day chosen in the calendar; none means today.
@@ -75,7 +76,7 @@ public:
     // Why the last refresh failed; none after a successful one.
     const std::optional<QString>& shopError() const { return m_shopError; }
     // The last automatic-printing failure or printer warning.
-    const std::optional<QString>& printError() const { return m_printError; }
+    const std::optional<QString>& printError() const { return m_printer.error(); }
     const std::optional<QString>& dayChangeMessage() const { return m_dayChangeMessage; }
     bool autoPrintEnabled() const { return m_settings.autoPrintEnabled; }
     bool soundEnabled() const { return m_settings.soundEnabled; }
@@ -87,11 +88,11 @@ public:
     // Whole seconds left until the next refresh (secondsToRefreshChanged).
     int secondsToRefresh() const { return m_secondsToRefresh; }
     // Ids of the orders whose ticket is being printed now.
-    QSet<qint64> printingIds() const { return {m_printJobs.keyBegin(), m_printJobs.keyEnd()}; }
+    QSet<qint64> printingIds() const { return m_printer.printingIds(); }
     // A close or reopen request is under way.
     bool openTodayBusy() const { return m_openTodayBusy; }
     // An automatic-printing run is under way (it may outlast the refresh that started it).
-    bool autoPrinting() const { return m_autoPrinting; }
+    bool autoPrinting() const { return m_printer.running(); }
     // Why the record of printed tickets is not kept as it should be, for the staff; none when it is.
     std::optional<QString> ledgerProblem() const;
 
@@ -130,9 +131,8 @@ public:
     QCoro::Task<SendReadyResult> sendReady(BrevaloOrder order);
     // Closes (false) or reopens (true) online ordering for the rest of the day.
     QCoro::Task<> setOrdersOpenToday(bool open);
-    // Prints the order's ticket again, whatever its printed flag, and tells the shop. While a ticket
-    // of the order is already under way, waits for it instead and gives its outcome: one press, one
-    // ticket, even when automatic printing had just started the same one.
+    // Prints the order's ticket again, whatever its printed flag, and tells the shop; see
+    // AutoPrinter::reprint.
     QCoro::Task<std::optional<PrinterStatus>> reprint(BrevaloOrder order);
 
 signals:
@@ -153,11 +153,6 @@ private:
     void pruneLedger();
 
     void detectNewOrders(const QList<BrevaloOrder>& todays);
-    QCoro::Task<> autoPrint(QList<BrevaloOrder> todays);
-    bool shouldAutoPrint(const BrevaloOrder& order) const;
-    bool isToHandle(const BrevaloOrder& order) const;
-    QCoro::Task<std::optional<PrinterStatus>> printOrder(BrevaloOrder order);
-    QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
 
     BrevaloOrder withDeskState(const BrevaloOrder& order) const;
     QList<SharedOrder> merge(const QList<BrevaloOrder>& incoming) const;
@@ -173,7 +168,6 @@ private:
     std::optional<QString> m_selectedDate;
     bool m_loading = false;
     std::optional<QString> m_shopError;
-    std::optional<QString> m_printError;
     std::optional<QString> m_dayChangeMessage;
     int m_newOrderSignal = 0;
     int m_secondsToRefresh = static_cast<int>(DeskSettings::kDefaultRefreshInterval.count());
@@ -185,12 +179,9 @@ private:
     // On the clock's steady time.
     std::optional<std::chrono::milliseconds> m_nextRefreshAt;
     bool m_refreshing = false;
-    bool m_autoPrinting = false;
     bool m_disposed = false;
     std::optional<QString> m_lastDay;
-    PrintLedger m_ledger;
-    // The ticket under way for each order being printed.
-    QHash<qint64, std::shared_ptr<PrintJob>> m_printJobs;
+    AutoPrinter m_printer;
     // By print key.
     QHash<QString, ReadyMark> m_readyMarks;
 };

@@ -92,7 +92,7 @@ void OrderActionsTest::actionsWithoutShopRaiseAndSendNothing() {
     startDesk();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(!m_desk->api());
+    QVERIFY(!m_desk->shopConfigured());
     const BrevaloOrder order = BrevaloOrder::fromJson(todayOrder(1));
     const int changes = m_watch->changes;
 

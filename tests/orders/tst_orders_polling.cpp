@@ -101,7 +101,7 @@ void OrdersPollingTest::settingsAreReadWithDefaultsAndBounds() {
     QCOMPARE(m_desk->printerConfig(), std::optional<PrinterConfig>(printer));
     QCOMPARE(m_desk->secondsToRefresh(), interval);
     // No shop URL: no client, and not an error of the desk.
-    QVERIFY(!m_desk->api());
+    QVERIFY(!m_desk->shopConfigured());
     QVERIFY(!m_desk->shopError());
 }
 
@@ -111,7 +111,7 @@ void OrdersPollingTest::withoutShopTheCountdownRunsAndSavedSettingsStartPolling(
     startDesk();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(!m_desk->api());
+    QVERIFY(!m_desk->shopConfigured());
     QCOMPARE(m_desk->secondsToRefresh(), 30);
 
     m_clock->advance(10s);
@@ -129,7 +129,7 @@ void OrdersPollingTest::withoutShopTheCountdownRunsAndSavedSettingsStartPolling(
     writePreferences(shopPreferences(*m_shop));
     const auto reloaded = follow(m_desk->reloadSettings());
     QTRY_VERIFY_WITH_TIMEOUT(reloaded->done, kWaitMs);
-    QVERIFY(m_desk->api());
+    QVERIFY(m_desk->shopConfigured());
     QCOMPARE(requestCount(*m_shop, kOrders), 1);
     QVERIFY(m_desk->shopInfo());
     QCOMPARE(m_desk->secondsToRefresh(), 30);

@@ -77,7 +77,7 @@ void SecurityKeyTest::storedKeyServesBeforeTheOlderPreference() {
     startDeskOnTheStore();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(m_desk->api());
+    QVERIFY(m_desk->shopConfigured());
     QCOMPARE(m_desk->shopError(), std::nullopt);
     QVERIFY(m_desk->shopInfo());
     const QJsonObject request = m_shop->requests().first().toObject();

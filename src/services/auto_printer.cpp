@@ -1,0 +1,264 @@
+#include "services/auto_printer.h"
+
+#include "l10n/desk_error.h"
+#include "l10n/language.h"
+#include "l10n/text_catalog.h"
+#include "services/detached_task.h"
+#include "services/error_message.h"
+#include "services/orders_log.h"
+#include "services/order_ticket_builder.h"
+#include "services/wakeup.h"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <QPointer>
+#include <QScopeGuard>
+#include <utility>
+
+namespace brevalo {
+namespace {
+
+// The shop name printed before any shop information has arrived.
+const QString kDefaultShopName = QStringLiteral("Brevalo");
+
+// An error that ends its own sentence, for a message that goes on after it ("…network. Will try
+// again…" rather than "…network.. Will try again…"). An ellipsis is kept.
+QString withoutFinalFullStop(QString text) {
+    if (text.endsWith(u'.') && !text.endsWith(QStringLiteral("..")))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+AutoPrinter::AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService printerService, QObject* parent)
+    : QObject(parent)
+    , m_desk(std::move(desk))
+    , m_printerService(std::move(printerService))
+    , m_ledger(std::move(clock)) {}
+
+void AutoPrinter::openLedger(const QString& file) {
+    m_ledger.open(file);
+}
+
+void AutoPrinter::notify() {
+    if (!m_disposed)
+        emit changed();
+}
+
+// ---- Which orders to print
+
+bool AutoPrinter::isToHandle(const BrevaloOrder& order) const {
+    if (order.printed() || order.idOrder() < 1)
+        return false;
+    const std::optional<ShopInfo>& shop = m_desk.shopInfo();
+    return !shop || !shop->excludedStates().contains(order.stateId());
+}
+
+bool AutoPrinter::recordSeen(const QList<BrevaloOrder>& todays) {
+    const bool fresh = std::any_of(todays.cbegin(), todays.cend(), [this](const BrevaloOrder& order) {
+        return isToHandle(order) && !m_ledger.hasSeen(order);
+    });
+    for (const BrevaloOrder& order : todays)
+        m_ledger.recordSeen(order);
+    return fresh;
+}
+
+bool AutoPrinter::shouldPrint(const BrevaloOrder& order) const {
+    // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed.
+    if (!isToHandle(order) || m_jobs.contains(order.id()))
+        return false;
+    return !m_ledger.printedRecently(order, PrintLedger::guardWindow(m_desk.settings().refreshInterval));
+}
+
+// ---- The run
+
+void AutoPrinter::start(QList<BrevaloOrder> todays) {
+    if (m_running)
+        return;
+    // Printing goes on after the refresh that asked for it; the next refresh does not wait for it.
+    startDetached(run(std::move(todays)), lcOrders(), QStringLiteral("Automatic printing stopped"));
+}
+
+QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
+    if (m_running)
+        co_return;
+    m_running = true;
+    const QPointer<AutoPrinter> self(this);
+    const auto finished = qScopeGuard([self] {
+        if (self)
+            self->m_running = false;
+    });
+
+    const QList<qint64> pendingBefore = m_ledger.pendingMarks();
+    co_await retryPendingMarks(todays);
+    if (!self)
+        co_return;
+    // Tickets printed here whose mark had not reached the shop when it answered this list: its
+    // unprinted flag is out of date, whether the mark is still failing or just got through above,
+    // and however long ago the ticket came out. A new print request gives a new print key.
+    for (BrevaloOrder& order : todays) {
+        if (pendingBefore.contains(order.id()) && !order.printed() && m_ledger.hasPrinted(order))
+            order = order.copyWith({.printed = true});
+    }
+
+    QList<BrevaloOrder> candidates;
+    std::copy_if(todays.cbegin(), todays.cend(), std::back_inserter(candidates),
+                 [this](const BrevaloOrder& order) { return shouldPrint(order); });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const BrevaloOrder& a, const BrevaloOrder& b) { return a.id() < b.id(); });
+
+    if (candidates.isEmpty()) {
+        // Nothing left to print: an earlier failure notice no longer applies.
+        if (m_error) {
+            m_error.reset();
+            notify();
+        }
+        co_return;
+    }
+    // The dashboard says that no printer is configured; the orders wait for one.
+    if (!m_desk.settings().printer)
+        co_return;
+
+    for (const BrevaloOrder& order : std::as_const(candidates)) {
+        if (!m_desk.settings().autoPrintEnabled || m_disposed)
+            co_return;
+        // A reprint or an earlier ticket of this run may have printed it meanwhile.
+        if (!shouldPrint(order))
+            continue;
+        try {
+            co_await printOrder(order);
+        } catch (...) {
+            if (!self)
+                co_return;
+            // The orders after this one wait for the next run, which starts again from the lowest id.
+            m_error = Language::texts().impressionCommandeEchouee(
+                order.ticket().orderReference(), withoutFinalFullStop(errorMessage(std::current_exception())));
+            notify();
+            co_return;
+        }
+        if (!self)
+            co_return;
+    }
+}
+
+// ---- One ticket
+
+QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder order) {
+    if (!m_desk.settings().printer)
+        throw DeskError(Language::texts().aucuneImprimante());
+
+    const QPointer<AutoPrinter> self(this);
+    const PrinterConfig config = *m_desk.settings().printer;
+    const qint64 id = order.id();
+    const auto job = std::make_shared<PrintJob>(PrintLedger::printKey(order));
+    m_jobs.insert(id, job);
+    // Whatever way this ends, those waiting for the ticket learn of it, and the order no longer
+    // shows printing.
+    const auto ended = qScopeGuard([self, job, id] {
+        if (!job->hasEnded())
+            job->fail(QString());
+        if (self && self->m_jobs.value(id) == job) {
+            self->m_jobs.remove(id);
+            self->notify();
+        }
+    });
+    notify();
+
+    std::optional<PrinterStatus> status;
+    try {
+        m_ledger.recordStarted(order);
+        const std::optional<ShopInfo>& shop = m_desk.shopInfo();
+        const QList<TicketLine> lines = OrderTicketBuilder::build(order, shop ? shop->shopName() : kDefaultShopName);
+        status = co_await m_printerService.printLines(config, lines);
+    } catch (...) {
+        job->fail(errorMessage(std::current_exception()));
+        throw;
+    }
+    if (!self) {
+        job->succeed(status);
+        co_return status;
+    }
+
+    m_ledger.recordPrinted(order);
+    job->succeed(status);
+    emit printed(id);
+    if (status && status->hasProblem())
+        m_error = Language::texts().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
+    else
+        m_error.reset();
+
+    BrevaloApi* shop = m_desk.shop();
+    if (!shop) {
+        m_ledger.forgetMark(id);
+        co_return status;
+    }
+    try {
+        co_await shop->markPrinted(id);
+        if (self)
+            m_ledger.markSent(id);
+    } catch (...) {
+        // The order keeps showing printed here; the mark is sent again at the next run.
+        qCInfo(lcOrders).noquote() << QStringLiteral("Printed mark of order %1 not recorded: %2")
+                                          .arg(id)
+                                          .arg(errorMessage(std::current_exception()));
+    }
+    co_return status;
+}
+
+QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::reprint(BrevaloOrder order) {
+    const QPointer<AutoPrinter> self(this);
+    while (m_jobs.contains(order.id())) {
+        const std::shared_ptr<PrintJob> running = m_jobs.value(order.id());
+        if (!running->hasEnded()) {
+            Wakeup ended;
+            ended.wakeOn(running.get(), &PrintJob::ended);
+            co_await ended.wait();
+        }
+        if (running->printed() && running->printKey() == PrintLedger::printKey(order))
+            co_return running->status();
+        if (!self)
+            throw DeskError(running->error());
+        // The ticket under way failed, or was an earlier print request's: this one is printed.
+    }
+    co_return co_await printOrder(std::move(order));
+}
+
+// ---- Printed marks
+
+QCoro::Task<> AutoPrinter::retryPendingMarks(QList<BrevaloOrder> todays) {
+    if (!m_desk.shop())
+        co_return;
+    const QPointer<AutoPrinter> self(this);
+    const QList<qint64> pending = m_ledger.pendingMarks();
+    for (const qint64 id : pending) {
+        const auto order = std::find_if(todays.cbegin(), todays.cend(),
+                                        [id](const BrevaloOrder& candidate) { return candidate.id() == id; });
+        if (order == todays.cend() || order->printed()) {
+            m_ledger.forgetMark(id);
+            continue;
+        }
+        // The shop asked for the ticket again since it was printed here (a new print key): the mark
+        // belonged to the earlier ticket, and sent now it would tell the shop that the new request
+        // was printed before its ticket is. The new request is printed and marked on its own.
+        if (!m_ledger.hasPrinted(*order)) {
+            m_ledger.forgetMark(id);
+            continue;
+        }
+        BrevaloApi* shop = m_desk.shop();
+        if (!shop)
+            co_return;
+        try {
+            co_await shop->markPrinted(id);
+            if (!self)
+                co_return;
+            m_ledger.markSent(id);
+        } catch (...) {
+            if (!self)
+                co_return;
+        }
+    }
+}
+
+} // namespace brevalo

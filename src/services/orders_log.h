@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The order desk's log: polling, automatic printing, the staff's actions.
+Q_DECLARE_LOGGING_CATEGORY(lcOrders)
