@@ -5,11 +5,13 @@
 #include "support/task_outcome.h"
 
 #include <memory>
+#include <optional>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <sys/socket.h>
 
 using namespace brevalo;
 using namespace std::chrono_literals;
@@ -21,15 +23,37 @@ namespace {
 constexpr std::chrono::milliseconds kNever = 10min;
 constexpr std::chrono::milliseconds kShortWait = 200ms;
 
+// How a scripted printer leaves the connection once it has what it waits for.
+enum class PrinterEnd {
+    // Closes in order (FIN) after reading everything it was sent.
+    orderlyClose,
+    // Closes its sending side in order (FIN) and reads nothing more.
+    halfClose,
+    // Resets the connection (RST) after reading what it waited for.
+    reset,
+    // Resets the connection with everything it was sent still unread.
+    resetUnread,
+};
+
+// Small enough that a printer that stops reading leaves most of a job unacknowledged.
+constexpr int kPrinterBuffer = 8192;
+
 // The printer end of a loopback connection, played by the test: it records what it receives and, once
 // a whole request has arrived, sends the scripted reply chunks, each on a later turn of the event loop.
 class ScriptedPrinter : public QObject {
 public:
     ScriptedPrinter() {
         m_server.listen(QHostAddress::LocalHost, 0);
+        // Accepted connections take the listening socket's receive buffer.
+        ::setsockopt(static_cast<int>(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &kPrinterBuffer,
+                     sizeof(kPrinterBuffer));
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             m_peer = m_server.nextPendingConnection();
-            connect(m_peer, &QIODevice::readyRead, this, [this] { onData(); });
+            m_peer->setReadBufferSize(kPrinterBuffer);
+            connect(m_peer, &QIODevice::readyRead, this, [this] {
+                if (!m_pacing.isActive())
+                    onData();
+            });
             if (!m_greeting.isEmpty())
                 m_peer->write(m_greeting);
         });
@@ -39,14 +63,25 @@ public:
     // Bytes sent as soon as a client connects, before it asks anything.
     void greetWith(QByteArray bytes) { m_greeting = std::move(bytes); }
     // The reply to the next request of `requestLength` bytes.
-    void answer(qsizetype requestLength, QList<QByteArray> chunks) {
+    void answer(qsizetype requestLength, QList<QByteArray> chunks, bool thenClose = false) {
         m_requestLength = requestLength;
         m_chunks = std::move(chunks);
+        m_closeAfterAnswer = thenClose;
     }
-    // Resets the connection, unanswered, once a request of `requestLength` bytes has arrived.
-    void dropAfter(qsizetype requestLength) {
+    // Leaves the connection, unanswered, once `requestLength` bytes have arrived (or, for a reset
+    // with everything unread, are waiting to be read).
+    void endAfter(qsizetype requestLength, PrinterEnd end) {
         m_requestLength = requestLength;
-        m_drop = true;
+        m_end = end;
+    }
+    // Reads no more than `bytes` at each `interval`, as a printer that prints as it goes, and
+    // nothing once it holds `readAtMost` bytes, as one that ran out of paper; it never answers.
+    void readSlowly(qsizetype bytes, std::chrono::milliseconds interval, qsizetype readAtMost) {
+        connect(&m_pacing, &QTimer::timeout, this, [this, bytes, readAtMost] {
+            if (m_peer)
+                m_received += m_peer->read(std::min(bytes, readAtMost - m_received.size()));
+        });
+        m_pacing.start(interval);
     }
     const QByteArray& received() const { return m_received; }
     bool peerGone() const { return !m_peer || m_peer->state() == QAbstractSocket::UnconnectedState; }
@@ -54,19 +89,42 @@ public:
 
 private:
     void onData() {
-        m_received += m_peer->readAll();
+        if (m_end == PrinterEnd::resetUnread) {
+            if (m_peer->bytesAvailable() >= m_requestLength)
+                resetConnection();
+            return;
+        }
+        if (m_requestLength == 0 && m_end)
+            return;
+        m_received += m_peer->read(m_requestLength > 0 ? m_requestLength - m_received.size() : m_peer->bytesAvailable());
         if (m_requestLength > 0 && m_received.size() >= m_requestLength) {
             m_requestLength = 0;
-            if (m_drop)
-                m_peer->abort();
-            else
+            if (!m_end)
                 sendChunks(m_chunks);
+            else if (*m_end == PrinterEnd::orderlyClose)
+                m_peer->disconnectFromHost();
+            else if (*m_end == PrinterEnd::halfClose)
+                ::shutdown(static_cast<int>(m_peer->socketDescriptor()), SHUT_WR);
+            else
+                resetConnection();
         }
     }
 
+    // A close with the lingering time set to zero: the system resets the connection.
+    void resetConnection() {
+        const linger now{1, 0};
+        ::setsockopt(static_cast<int>(m_peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof(now));
+        m_peer->abort();
+    }
+
     void sendChunks(QList<QByteArray> chunks) {
-        if (chunks.isEmpty() || !m_peer)
+        if (!m_peer)
             return;
+        if (chunks.isEmpty()) {
+            if (m_closeAfterAnswer)
+                m_peer->disconnectFromHost();
+            return;
+        }
         m_peer->write(chunks.takeFirst());
         m_peer->flush();
         QTimer::singleShot(0, this, [this, chunks] { sendChunks(chunks); });
@@ -78,7 +136,9 @@ private:
     QByteArray m_received;
     qsizetype m_requestLength = 0;
     QList<QByteArray> m_chunks;
-    bool m_drop = false;
+    QTimer m_pacing;
+    std::optional<PrinterEnd> m_end;
+    bool m_closeAfterAnswer = false;
 };
 
 // A loopback port on which nothing listens: connections to it are refused.
@@ -96,6 +156,10 @@ QByteArray bytes(std::initializer_list<int> values) {
         result.append(static_cast<char>(value));
     return result;
 }
+
+// A job larger than one read, and the ESC/POS status query (DLE EOT 1, 2, 4) sent after it.
+const QByteArray kJob = QByteArray(200000, 'J');
+const QByteArray kStatusQuery = bytes({16, 4, 1, 16, 4, 2, 16, 4, 4});
 
 } // namespace
 
@@ -216,20 +280,81 @@ private slots:
         QVERIFY(outcomeOf(transport.close()).done);
     }
 
-    void connectionDroppedBeforeTheReplyFailsTheQuery() {
-        // Nothing tells such a printer from one that reset the connection with the job unread: the
-        // job must fail, not pass as printed without a status once the time-out has run out.
-        const QByteArray request = bytes({16, 4, 1, 16, 4, 2, 16, 4, 4});
+    void printerLeavingBeforeTheReplyHadTheJobOnlyWhenItClosedInOrder_data() {
+        QTest::addColumn<PrinterEnd>("end");
+        QTest::addColumn<qsizetype>("readBeforeLeaving");
+        QTest::addColumn<bool>("sent");
+        const qsizetype whole = kJob.size() + kStatusQuery.size();
+        QTest::newRow("orderly close after the whole job") << PrinterEnd::orderlyClose << whole << true;
+        QTest::newRow("sending side closed after half the job, the rest unread")
+            << PrinterEnd::halfClose << kJob.size() / 2 << false;
+        QTest::newRow("reset before reading") << PrinterEnd::resetUnread << qsizetype{1} << false;
+        QTest::newRow("reset after half the job") << PrinterEnd::reset << kJob.size() / 2 << false;
+        QTest::newRow("reset after the whole job") << PrinterEnd::reset << whole << false;
+    }
+    // A printer that leaves without answering the status query took the job only when its program
+    // read all of it: it closed in order with every byte acknowledged. The job then counts as sent
+    // without status; in every other case it fails, so that the order is printed again.
+    void printerLeavingBeforeTheReplyHadTheJobOnlyWhenItClosedInOrder() {
+        QFETCH(PrinterEnd, end);
+        QFETCH(qsizetype, readBeforeLeaving);
+        QFETCH(bool, sent);
         ScriptedPrinter printer;
-        printer.dropAfter(request.size());
+        printer.endAfter(readBeforeLeaving, end);
         TcpTransport transport(QStringLiteral("127.0.0.1"), printer.port());
         QVERIFY(outcomeOf(transport.open()).done);
 
-        const auto reply = outcomeOf(transport.query(request, 3, 5s));
+        // The printer may leave while the job is still being written.
+        const auto written = outcomeOf(transport.write(kJob));
+        const bool delivered = !written.error && !outcomeOf(transport.query(kStatusQuery, 3, 5s)).error;
 
-        QVERIFY2(reply.error.has_value(), "the query passed for a printer that dropped the connection");
-        QCOMPARE(printer.received(), request);
+        QCOMPARE(delivered, sent);
         QVERIFY(outcomeOf(transport.close()).done);
+    }
+
+    // Without a status reply, the job counts as sent once the printer's TCP has acknowledged every
+    // byte, however slowly it takes them, and fails when it stops taking them: closed at the time-out
+    // instead, the connection would cut the end of the ticket off.
+    void silentPrinterHadTheJobOnlyOnceItTookEveryByte_data() {
+        QTest::addColumn<qsizetype>("readAtMost");
+        QTest::addColumn<bool>("sent");
+        const qsizetype whole = kJob.size() + kStatusQuery.size();
+        QTest::newRow("slow, takes all") << whole << true;
+        QTest::newRow("stops taking it halfway") << kJob.size() / 2 << false;
+    }
+    void silentPrinterHadTheJobOnlyOnceItTookEveryByte() {
+        QFETCH(qsizetype, readAtMost);
+        QFETCH(bool, sent);
+        ScriptedPrinter printer;
+        printer.readSlowly(kPrinterBuffer, 20ms, readAtMost);
+        TcpTransport transport(QStringLiteral("127.0.0.1"), printer.port());
+        QVERIFY(outcomeOf(transport.open()).done);
+        QVERIFY(outcomeOf(transport.write(kJob)).done);
+
+        const auto reply = outcomeOf(transport.query(kStatusQuery, 3, kShortWait));
+
+        QCOMPARE(!reply.error.has_value(), sent);
+        if (sent) {
+            QCOMPARE(reply.value, std::optional<std::optional<QByteArray>>(std::optional<QByteArray>()));
+            // What is acknowledged and not yet read waits in the printer's own buffers.
+            QVERIFY(printer.received().size() >= readAtMost - 4 * kPrinterBuffer);
+        }
+        QVERIFY(outcomeOf(transport.close()).done);
+        QTRY_COMPARE(printer.received().size(), readAtMost);
+    }
+
+    void printerAnsweringThenClosingGivesItsStatus() {
+        ScriptedPrinter printer;
+        printer.answer(kJob.size() + kStatusQuery.size(), {bytes({18, 18, 18})}, true);
+        TcpTransport transport(QStringLiteral("127.0.0.1"), printer.port());
+        QVERIFY(outcomeOf(transport.open()).done);
+        QVERIFY(outcomeOf(transport.write(kJob)).done);
+
+        const auto reply = outcomeOf(transport.query(kStatusQuery, 3, kNever));
+
+        QCOMPARE(*reply.value, std::optional<QByteArray>(bytes({18, 18, 18})));
+        QVERIFY(outcomeOf(transport.close()).done);
+        QTRY_VERIFY(printer.peerGone());
     }
 
     void refusedConnectionGivesUnreachableMessageAndNothingToClose() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <QTcpSocket>
+#include <sys/socket.h>
 
 using namespace std::chrono_literals;
 
@@ -121,8 +122,12 @@ void PrinterConnection::dropMidJob() {
                                 .arg(unread));
     m_finished = true;
     m_drainTimer.stop();
-    // A reset rather than an orderly close: the sender's next write fails, as with a printer that
-    // lost power or rebooted.
+    // A reset rather than an orderly close, as with a printer that lost power or rebooted: the
+    // sender's next write fails, and what it sent is not acknowledged as read. A plain close resets
+    // only when unread bytes are left in the system, and this printer may have read them all, so
+    // the lingering time is set to zero, which always resets.
+    const linger reset{1, 0};
+    ::setsockopt(static_cast<int>(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
     m_socket->abort();
     deleteLater();
 }

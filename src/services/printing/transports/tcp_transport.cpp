@@ -42,7 +42,8 @@ TcpTransport::TcpTransport(QString host, int port, std::chrono::milliseconds con
     , m_connectTimeout(connectTimeout) {}
 
 TcpTransport::~TcpTransport() {
-    QObject::disconnect(m_subscription);
+    for (const QMetaObject::Connection& subscription : std::as_const(m_subscriptions))
+        QObject::disconnect(subscription);
     if (m_socket)
         m_socket->abort();
 }
@@ -83,8 +84,55 @@ QCoro::Task<> TcpTransport::open() {
     // Status queries are a few bytes: without no-delay they could wait for more data to send.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_replyBuffer.clear();
-    m_subscription = QObject::connect(socket.get(), &QIODevice::readyRead, [this] { appendReply(); });
+    m_acknowledgement = std::make_unique<TcpAcknowledgement>(socket->socketDescriptor());
+    m_peerEnd = TcpAcknowledgement::PeerEnd::none;
+    m_subscriptions = {
+        QObject::connect(socket.get(), &QIODevice::readyRead, [this] { appendReply(); }),
+        // Read at once: a reply of this side's system to bytes sent later would change what it says.
+        QObject::connect(socket.get(), &QAbstractSocket::readChannelFinished, [this] { notePeerEnd(); }),
+        QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, [this] { notePeerEnd(); }),
+        QObject::connect(socket.get(), &QAbstractSocket::disconnected, [this] { notePeerEnd(); }),
+    };
     m_socket = std::move(socket);
+}
+
+QString TcpTransport::where() const {
+    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
+}
+
+void TcpTransport::notePeerEnd() {
+    if (m_peerEnd == TcpAcknowledgement::PeerEnd::none && m_acknowledgement)
+        m_peerEnd = m_acknowledgement->peerEnd();
+}
+
+// Waits until the printer's TCP has acknowledged every byte sent, as long as it keeps taking more;
+// false once it took nothing more for kStallTimeout or went away with bytes unacknowledged. True
+// at once where the system does not tell.
+QCoro::Task<bool> TcpTransport::everyByteTaken() {
+    std::optional<qint64> least;
+    auto progressedAt = std::chrono::steady_clock::now();
+    for (;;) {
+        if (!m_socket || !m_acknowledgement)
+            co_return true;
+        const std::optional<qint64> unacknowledged = m_acknowledgement->unacknowledged();
+        if (!unacknowledged)
+            co_return true;
+        const qint64 left = m_socket->bytesToWrite() + *unacknowledged;
+        if (left == 0)
+            co_return true;
+        if (!isConnected(*m_socket))
+            co_return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (!least || left < *least) {
+            least = left;
+            progressedAt = now;
+        } else if (now - progressedAt >= kStallTimeout) {
+            co_return false;
+        }
+        Wakeup poll(kAcknowledgementPoll);
+        poll.wakeOn(m_socket.get(), &QAbstractSocket::disconnected);
+        co_await poll.wait();
+    }
 }
 
 // Appends every byte that arrives and wakes a query waiting for it. A socket error does not stop
@@ -137,12 +185,17 @@ QCoro::Task<std::optional<QByteArray>> TcpTransport::query(QByteArray bytes, qsi
             co_return received;
         if (!m_socket)
             throwNotOpen();
-        // A printer that drops the connection before answering has closed it early, like one that
-        // drops it during the job: the bytes the system took may never have been read, so the job
-        // cannot count as sent. Waiting out the time-out would report it as printed without status.
+        // A printer that drops the connection before answering has taken the job only when it
+        // closed in order after acknowledging every byte: one that resets it, or leaves bytes
+        // unacknowledged, may never have read them, so the job cannot count as sent.
         if (!isConnected(*m_socket)) {
             if (!received.isEmpty())
                 co_return received;
+            if (m_peerEnd == TcpAcknowledgement::PeerEnd::orderlyWithEverythingAcknowledged) {
+                qCInfo(lcPrinting).noquote() << "Network printer" << where()
+                                             << "took every byte, then closed the connection without a status reply";
+                co_return std::nullopt;
+            }
             qCWarning(lcPrinting).noquote()
                 << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
                 << "dropped the connection before answering the status query:" << m_socket->errorString();
@@ -159,12 +212,19 @@ QCoro::Task<std::optional<QByteArray>> TcpTransport::query(QByteArray bytes, qsi
         co_await arrived.wait();
         m_replyWaiter = nullptr;
     }
-    if (received.isEmpty()) {
-        qCInfo(lcPrinting).noquote() << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
-                                     << "gave no status reply within" << timeout.count() << "ms";
-        co_return std::nullopt;
+    if (!received.isEmpty())
+        co_return received;
+    qCInfo(lcPrinting).noquote() << "Network printer" << where() << "gave no status reply within" << timeout.count()
+                                 << "ms";
+    // Without a reply, only the printer's TCP tells that the job got there whole.
+    if (!co_await everyByteTaken()) {
+        const std::optional<qint64> unacknowledged = m_acknowledgement ? m_acknowledgement->unacknowledged() : std::nullopt;
+        qCWarning(lcPrinting).noquote() << "Network printer" << where() << "stopped taking the job with"
+                                        << (m_socket ? m_socket->bytesToWrite() : 0) + unacknowledged.value_or(0)
+                                        << "bytes not acknowledged";
+        throw DeskError(Language::texts().tcpDelaiDepasse(m_host, m_port));
     }
-    co_return received;
+    co_return std::nullopt;
 }
 
 qsizetype TcpTransport::neededReplyLength(qsizetype expectedLength, const QByteArray& received) {
@@ -181,7 +241,9 @@ qsizetype TcpTransport::neededReplyLength(qsizetype expectedLength, const QByteA
 // Stops listening, closes the connection in an orderly way when it can within the close time-out,
 // and drops it in any case.
 QCoro::Task<> TcpTransport::close() {
-    QObject::disconnect(m_subscription);
+    for (const QMetaObject::Connection& subscription : std::as_const(m_subscriptions))
+        QObject::disconnect(subscription);
+    m_subscriptions.clear();
     m_replyWaiter = nullptr;
     if (!m_socket)
         co_return;
@@ -194,6 +256,8 @@ QCoro::Task<> TcpTransport::close() {
         co_await closed.wait();
     }
     socket->abort();
+    // The connection's record goes last: while it is held, the system keeps the connection open.
+    m_acknowledgement.reset();
 }
 
 std::chrono::milliseconds TcpTransport::deliveryTimeout(qsizetype) const {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "services/printing/transports/printer_transport.h"
+#include "services/printing/transports/tcp_acknowledgement.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <QByteArray>
+#include <QList>
 #include <QMetaObject>
 #include <QString>
 
@@ -16,6 +18,11 @@ namespace brevalo {
 
 // Raw printing to a network printer's TCP port (9100 on most receipt printers). The printer
 // answers status queries on the same connection.
+//
+// A job counts as sent without status only once the printer's side has taken every byte: its TCP
+// acknowledged all of them, and, when it closed the connection before answering, it closed in order
+// (its program had read everything). Where the system does not tell what was acknowledged, a
+// printer that closes before answering fails the job.
 class TcpTransport final : public PrinterTransport {
 public:
     static constexpr std::chrono::milliseconds kConnectTimeout{5000};
@@ -23,6 +30,10 @@ public:
     static constexpr std::chrono::milliseconds kStatusTimeout{2000};
     // Longest wait for an orderly close before the connection is dropped.
     static constexpr std::chrono::milliseconds kCloseTimeout{2000};
+    // A printer that acknowledges no more of the job for this long has stopped taking it.
+    static constexpr std::chrono::milliseconds kStallTimeout{2000};
+    // How often the bytes still unacknowledged are read while waiting for them.
+    static constexpr std::chrono::milliseconds kAcknowledgementPoll{20};
 
     TcpTransport(QString host, int port, std::chrono::milliseconds connectTimeout = kConnectTimeout);
     ~TcpTransport() override;
@@ -54,13 +65,19 @@ private:
     };
 
     void appendReply();
+    void notePeerEnd();
+    QCoro::Task<bool> everyByteTaken();
+    QString where() const;
 
     QString m_host;
     int m_port;
     std::chrono::milliseconds m_connectTimeout;
     std::unique_ptr<QTcpSocket, DeleteLater> m_socket;
-    // The socket's readyRead feeding m_replyBuffer.
-    QMetaObject::Connection m_subscription;
+    std::unique_ptr<TcpAcknowledgement> m_acknowledgement;
+    // How the printer ended the connection, read the moment the socket reported it.
+    TcpAcknowledgement::PeerEnd m_peerEnd = TcpAcknowledgement::PeerEnd::none;
+    // The socket's readyRead feeding m_replyBuffer, and its signals of the connection's end.
+    QList<QMetaObject::Connection> m_subscriptions;
     // Everything received since the last query began.
     QByteArray m_replyBuffer;
     // Wakes the query waiting for the next arrival of data; empty when none waits.
