@@ -42,6 +42,29 @@ std::shared_ptr<ManualClock> clockAt(const QDateTime& start = QDateTime({2026, 3
     return std::make_shared<ManualClock>(start);
 }
 
+// A ledger file whose header and first page are sound and whose later pages are overwritten: only
+// a check of the whole file finds the damage before the desk relies on it.
+QByteArray ledgerWithDamagedPages() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("ledger.sqlite"));
+    {
+        PrintLedger ledger(clockAt());
+        ledger.open(file);
+        for (qint64 id = 1; id <= 400; ++id) {
+            ledger.recordSeen(order(id));
+            ledger.recordPrinted(order(id));
+        }
+    }
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray content = written.readAll();
+    constexpr qsizetype kPage = 4096;
+    for (qsizetype page = 2; page * kPage < content.size(); page += 2)
+        content.replace(page * kPage + 100, 200, QByteArray(200, '\x5a'));
+    return content;
+}
+
 const QRegularExpression kUnusableLine(QStringLiteral("^Print ledger .+ cannot be used: .+"));
 
 } // namespace
@@ -272,6 +295,9 @@ void PrintLedgerTest::unusableFileLeavesTheRecordInMemory_data() {
     QTest::newRow("a file of garbage") << QByteArray(8192, '\x5a') << false << true;
     QTest::newRow("a damaged database") << QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')
                                         << false << true;
+    const QByteArray damagedPages = ledgerWithDamagedPages();
+    QVERIFY(damagedPages.size() > 8 * 4096);
+    QTest::newRow("a database with damaged pages") << damagedPages << false << true;
 }
 
 void PrintLedgerTest::unusableFileLeavesTheRecordInMemory() {
