@@ -209,18 +209,21 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
 
 QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::reprint(BrevaloOrder order) {
     const QPointer<AutoPrinter> self(this);
-    while (m_jobs.contains(order.id())) {
+    const QString key = PrintLedger::printKey(order);
+    for (;;) {
+        // Only the same print request's ticket still under way is waited for. Another request's is
+        // not this ticket, and one that has ended, though still in the registry while its printed
+        // mark is sent, came out before this press: in either case this press prints.
         const std::shared_ptr<PrintJob> running = m_jobs.value(order.id());
-        if (!running->hasEnded()) {
-            Wakeup ended;
-            ended.wakeOn(running.get(), &PrintJob::ended);
-            co_await ended.wait();
-        }
-        if (running->printed() && running->printKey() == PrintLedger::printKey(order))
+        if (!running || running->printKey() != key || running->hasEnded())
+            break;
+        Wakeup ended;
+        ended.wakeOn(running.get(), &PrintJob::ended);
+        co_await ended.wait();
+        if (running->printed())
             co_return running->status();
         if (!self)
             throw DeskError(running->error());
-        // The ticket under way failed, or was an earlier print request's: this one is printed.
     }
     co_return co_await printOrder(std::move(order));
 }
