@@ -9,7 +9,9 @@
 
 #include <optional>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -180,6 +182,10 @@ void SideMenu::open() {
     setGeometry(parentWidget()->rect());
     show();
     raise();
+    // The keyboard goes to the menu, so that Tab walks its entries and Escape closes it; it goes
+    // back where it was when the menu closes.
+    m_focusBefore = QApplication::focusWidget();
+    m_settings->setFocus(Qt::PopupFocusReason);
     m_slide->stop();
     m_slide->setStartValue(m_shown);
     m_slide->setEndValue(1.0);
@@ -192,6 +198,8 @@ void SideMenu::dismiss() {
     m_open = false;
     // Presses go to the dashboard again while the panel slides out.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    if (m_focusBefore && isAncestorOf(QApplication::focusWidget()))
+        m_focusBefore->setFocus(Qt::PopupFocusReason);
     m_slide->stop();
     m_slide->setStartValue(m_shown);
     m_slide->setEndValue(0.0);
@@ -228,6 +236,15 @@ void SideMenu::paintEvent(QPaintEvent*) {
     // The backdrop darkens as the panel comes in.
     QPainter painter(this);
     painter.fillRect(rect(), theme::withOpacity(theme::kBlack, theme::kMenuScrimOpacity * m_shown));
+}
+
+void SideMenu::keyPressEvent(QKeyEvent* event) {
+    if (m_open && event->key() == Qt::Key_Escape) {
+        event->accept();
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SideMenu::mousePressEvent(QMouseEvent* event) {

@@ -15,7 +15,7 @@ class ElidedLabel;
 
 // The side menu of the dashboard: a panel that slides in from the right-hand edge over a dimmed
 // backdrop, leading to the settings, the print test and the about screen. A press on the backdrop
-// closes it. Choosing an entry closes the menu first and then runs the entry's action, so that the
+// or Escape closes it. Choosing an entry closes the menu first and then runs the entry's action, so that the
 // screen the action opens is not covered by the menu when the user comes back.
 class SideMenu : public QWidget {
     Q_OBJECT
@@ -47,6 +47,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +61,8 @@ private:
 
     Actions m_actions;
     bool m_open = false;
+    // Where the keyboard was before the menu opened.
+    QPointer<QWidget> m_focusBefore;
     // 0 when hidden to the right, 1 when fully in; the backdrop darkens with it.
     qreal m_shown = 0;
     QVariantAnimation* m_slide;
