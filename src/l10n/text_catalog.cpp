@@ -1,16 +1,14 @@
 #include "l10n/text_catalog.h"
 
-#include "l10n/english_texts.h"
-#include "l10n/spanish_texts.h"
-#include "l10n/french_texts.h"
-
 #include <stdexcept>
 #include <unicode/locid.h>
+#include <utility>
 
 namespace brevalo {
 
-TextCatalog::TextCatalog(QString canonicalCode)
-    : localeName(std::move(canonicalCode)) {
+TextCatalog::TextCatalog(Column column, QString canonicalCode)
+    : localeName(std::move(canonicalCode))
+    , m_column(column) {
     UErrorCode status = U_ZERO_ERROR;
     m_pluralRules.reset(icu::PluralRules::forLocale(icu::Locale(localeName.toUtf8().constData()), status));
     if (U_FAILURE(status))
@@ -19,17 +17,25 @@ TextCatalog::TextCatalog(QString canonicalCode)
 
 TextCatalog::~TextCatalog() = default;
 
-QString TextCatalog::pluralForm(qint64 count, const QString& singular, const QString& plural) const {
+TextCatalog::PluralCategory TextCatalog::pluralCategory(qint64 count) const {
     if (!m_pluralRules)
-        return count == 1 ? singular : plural;
+        return count == 1 ? PluralCategory::one : PluralCategory::other;
+    static constexpr std::pair<const char16_t*, PluralCategory> kKeywords[] = {
+        {u"zero", PluralCategory::zero}, {u"one", PluralCategory::one}, {u"two", PluralCategory::two},
+        {u"few", PluralCategory::few},   {u"many", PluralCategory::many},
+    };
     const icu::UnicodeString keyword = m_pluralRules->select(static_cast<double>(count));
-    return keyword == icu::UnicodeString(u"one") ? singular : plural;
+    for (const auto& [name, category] : kKeywords) {
+        if (keyword == icu::UnicodeString(name))
+            return category;
+    }
+    return PluralCategory::other;
 }
 
 const TextCatalog& textCatalogFor(const QString& languageCode) {
-    static const FrenchTexts fr;
-    static const SpanishTexts es;
-    static const EnglishTexts en;
+    static const TextCatalog fr(TextCatalog::Column::fr, QStringLiteral("fr"));
+    static const TextCatalog es(TextCatalog::Column::es, QStringLiteral("es"));
+    static const TextCatalog en(TextCatalog::Column::en, QStringLiteral("en"));
     if (languageCode == u"fr")
         return fr;
     if (languageCode == u"es")

@@ -26,9 +26,6 @@ struct DeleteLater {
     }
 };
 
-// Internal state error; one text for every language.
-const QString kNotOpen = QStringLiteral("Connexion non ouverte");
-
 QString valueOf(const QueryParameters& parameters, const QString& name) {
     for (const auto& [existing, value] : parameters) {
         if (existing == name)
@@ -287,7 +284,7 @@ QCoro::Task<QJsonValue> BrevaloApi::get(QueryParameters parameters) {
     const QString key = m_key;
     const std::chrono::milliseconds timeout = m_timeout;
     if (!http)
-        throw BrevaloApiException(Language::texts().apiInjoignable(kNotOpen));
+        throw BrevaloApiException(Language::texts().apiInjoignable(Language::texts().connexionNonOuverte()));
 
     QNetworkRequest request(uriFor(parameters));
     request.setRawHeader("Accept", "application/json");

@@ -135,6 +135,34 @@ private slots:
         QCOMPARE(brevalo::textCatalogFor(code).totalSuffixe(count), expected);
     }
 
+    // Line breaks, numbers, quotes and arguments that look like placeholders come out as written.
+    void textsReadAsTheTableWritesThem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+
+        const brevalo::TextCatalog& fr = brevalo::textCatalogFor(QStringLiteral("fr"));
+        const brevalo::TextCatalog& es = brevalo::textCatalogFor(QStringLiteral("es"));
+        const brevalo::TextCatalog& en = brevalo::textCatalogFor(QStringLiteral("en"));
+        QTest::newRow("sample receipt, line 8 of 13")
+            << fr.ticketExemple().split(u'\n').value(7) + u'/' + QString::number(fr.ticketExemple().count(u'\n'))
+            << "1x Pizza Margherita    8.50/12";
+        QTest::newRow("port as a number")
+            << es.tcpDelaiDepasse(QStringLiteral("192.168.1.50"), 9100)
+            << "Impresora de red 192.168.1.50:9100: tiempo de conexión agotado.";
+        QTest::newRow("arguments that look like placeholders")
+            << en.emailDejaEnvoyeTexte(QStringLiteral("%2"), QStringLiteral("%1 10:30"))
+            << "The \"order ready\" email for order #%2 was already sent on %1 10:30. Send it again?";
+        QTest::newRow("the same in every language")
+            << fr.signatureVeille() + u'/' + es.signatureVeille() + u'/' + en.signatureVeille()
+            << "Brevalo by Talvenor/Brevalo by Talvenor/Brevalo by Talvenor";
+    }
+
+    void textsReadAsTheTableWritesThem() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
+    }
+
     void unsupportedCatalogueIsRefused() {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, brevalo::textCatalogFor(QStringLiteral("de")));
     }

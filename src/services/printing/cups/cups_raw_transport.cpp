@@ -1,5 +1,6 @@
 #include "services/printing/cups/cups_raw_transport.h"
 
+#include "l10n/language.h"
 #include "services/printing/cups/cups_call.h"
 #include "services/printing/cups/cups_printing.h"
 #include "services/printing/printing_log.h"
@@ -18,7 +19,7 @@ QCoro::Task<> CupsRawTransport::open() {
 
 QCoro::Task<> CupsRawTransport::write(QByteArray bytes) {
     if (!m_open)
-        throw std::logic_error("Imprimante non ouverte");
+        throw std::logic_error(Language::texts().imprimanteNonOuverte().toStdString());
     std::function<void()> print = [queue = m_queue.toStdString(), bytes] {
         cups::printDocument(queue, cups::kRawFormat,
                             {reinterpret_cast<const std::uint8_t*>(bytes.constData()),

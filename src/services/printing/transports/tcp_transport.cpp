@@ -16,10 +16,10 @@ using namespace std::chrono_literals;
 namespace brevalo {
 namespace {
 
-// The state error of a transport used before open or after close; an internal message, the same in
-// every language.
+// The state error of a transport used before open or after close; an internal message, which the
+// catalogue words the same in every language.
 [[noreturn]] void throwNotOpen() {
-    throw std::logic_error("Connexion non ouverte");
+    throw std::logic_error(Language::texts().connexionNonOuverte().toStdString());
 }
 
 [[noreturn]] void throwSocketError(const QTcpSocket& socket) {
