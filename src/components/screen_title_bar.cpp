@@ -43,9 +43,9 @@ ScreenTitleBar::ScreenTitleBar(QWidget* parent)
     m_title->setFont(theme::pixelFont(this, kTitleSize, true));
     theme::setTextColor(m_title, QColor(theme::kWhite));
     layout->addWidget(m_title, 1);
-    connect(m_back, &QToolButton::clicked, this, &ScreenTitleBar::goBack);
+    connect(m_back, &QToolButton::clicked, this, &ScreenTitleBar::back);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), parent, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &ScreenTitleBar::goBack);
+    connect(escape, &QShortcut::activated, this, &ScreenTitleBar::back);
     retranslate();
 }
 
@@ -58,6 +58,22 @@ QString ScreenTitleBar::title() const {
     return m_title->text();
 }
 
+void ScreenTitleBar::setBackAction(std::function<void()> action) {
+    m_backAction = std::move(action);
+}
+
+void ScreenTitleBar::setBackName(CatalogText name) {
+    m_backName = name;
+    retranslate();
+}
+
+void ScreenTitleBar::back() {
+    if (m_backAction)
+        m_backAction();
+    else
+        goBack();
+}
+
 void ScreenTitleBar::goBack() {
     ScreenStack* stack = ScreenStack::of(this);
     if (stack && stack->count() > 1 && stack->top()->isAncestorOf(this))
@@ -65,9 +81,9 @@ void ScreenTitleBar::goBack() {
 }
 
 void ScreenTitleBar::retranslate() {
-    const QString back = Language::texts().retour();
-    m_back->setAccessibleName(back);
-    m_back->setToolTip(back);
+    const QString name = (Language::texts().*m_backName)();
+    m_back->setAccessibleName(name);
+    m_back->setToolTip(name);
 }
 
 void ScreenTitleBar::changeEvent(QEvent* event) {

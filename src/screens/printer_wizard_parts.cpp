@@ -19,21 +19,22 @@ QLabel* iconLabel(icons::Icon icon, int size, QRgb color, QWidget* parent) {
     return label;
 }
 
-// The title and the line below it, beside the icon; returns the title.
-QLabel* fillCard(QWidget* card, icons::Icon icon, QRgb iconColor, QLabel*& text) {
+// The icon, then the title and the line below it.
+CardLabels fillCard(QWidget* card, icons::Icon icon, QRgb iconColor) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(theme::kWizardCardPadding, theme::kWizardCardPadding, theme::kWizardCardPadding,
                             theme::kWizardCardPadding);
     row->setSpacing(theme::kWizardCardPadding);
-    row->addWidget(iconLabel(icon, theme::kWizardCardIcon, iconColor, card), 0, Qt::AlignVCenter);
+    CardLabels labels{iconLabel(icon, theme::kWizardCardIcon, iconColor, card), label(QString(), TextRole::body, card),
+                      label(QString(), TextRole::hint, card)};
+    row->addWidget(labels.icon, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* title = label(QString(), TextRole::body, card);
-    text = label(QString(), TextRole::hint, card);
-    column->addWidget(title);
-    column->addWidget(text);
+    column->addWidget(labels.title);
+    column->addWidget(labels.text);
     row->addLayout(column, 1);
-    return title;
+    labels.title->setFont(theme::pixelFont(card, theme::kBaseFontSize + 1, true));
+    return labels;
 }
 
 void paintPanel(QWidget* widget, QRgb background, bool outlined) {
@@ -47,6 +48,16 @@ void paintPanel(QWidget* widget, QRgb background, bool outlined) {
 
 } // namespace
 
+void CardLabels::setIcon(icons::Icon shown, QRgb color) const {
+    icon->setPixmap(icons::pixmap(shown, theme::kWizardCardIcon, QColor(color), icon->devicePixelRatioF()));
+}
+
+void CardLabels::setTexts(const QString& titleText, const QString& line) const {
+    title->setText(titleText);
+    text->setText(line);
+    text->setVisible(!line.isEmpty());
+}
+
 Panel::Panel(QRgb background, QWidget* parent)
     : QWidget(parent)
     , m_background(background) {}
@@ -56,37 +67,41 @@ void Panel::paintEvent(QPaintEvent*) {
 }
 
 Card::Card(QRgb background, icons::Icon icon, QRgb iconColor, QWidget* parent)
-    : Panel(background, parent) {
-    m_title = fillCard(this, icon, iconColor, m_text);
-    m_title->setFont(theme::pixelFont(this, theme::kBaseFontSize + 1, true));
+    : Panel(background, parent)
+    , m_labels(fillCard(this, icon, iconColor)) {}
+
+void Card::setIcon(icons::Icon icon, QRgb iconColor) {
+    m_labels.setIcon(icon, iconColor);
 }
 
 void Card::setTexts(const QString& title, const QString& text) {
-    m_title->setText(title);
-    m_text->setText(text);
-    m_text->setVisible(!text.isEmpty());
+    m_labels.setTexts(title, text);
 }
 
 ChoiceCard::ChoiceCard(icons::Icon icon, QRgb iconColor, const QString& title, const QString& text,
                        QWidget* parent)
-    : QAbstractButton(parent) {
+    : QAbstractButton(parent)
+    , m_labels(fillCard(this, icon, iconColor)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
-    QLabel* line = nullptr;
-    m_title = fillCard(this, icon, iconColor, line);
-    m_title->setText(title);
-    m_title->setFont(theme::pixelFont(this, theme::kBaseFontSize + 1, true));
-    line->setText(text);
-    line->setVisible(!text.isEmpty());
     layout()->addWidget(iconLabel(icons::Icon::ChevronRight, 24, theme::kGrey, this));
+    setTexts(title, text);
+}
+
+void ChoiceCard::setIcon(icons::Icon icon, QRgb iconColor) {
+    m_labels.setIcon(icon, iconColor);
+}
+
+void ChoiceCard::setTexts(const QString& title, const QString& text) {
+    m_labels.setTexts(title, text);
     setText(title);
     setAccessibleName(title);
     setAccessibleDescription(text);
 }
 
 void ChoiceCard::setTitleBold(bool bold) {
-    m_title->setFont(theme::pixelFont(this, theme::kBaseFontSize + 1, bold));
+    m_labels.title->setFont(theme::pixelFont(this, theme::kBaseFontSize + 1, bold));
 }
 
 void ChoiceCard::paintEvent(QPaintEvent*) {
@@ -110,10 +125,9 @@ void ChoiceCard::keyPressEvent(QKeyEvent* event) {
 }
 
 QPushButton* button(const QString& text, std::optional<icons::Icon> icon, QWidget* parent, bool prominent) {
-    auto* result = new QPushButton(text, parent);
+    auto* result = new QPushButton(parent);
     result->setCursor(Qt::PointingHandCursor);
     result->setMinimumHeight(prominent ? 44 : 36);
-    result->setAccessibleName(text);
     const QRgb foreground = prominent ? theme::kOnPrimary : theme::kPrimary;
     if (icon) {
         result->setIcon(QIcon(icons::pixmap(*icon, 20, QColor(foreground), parent->devicePixelRatioF())));
@@ -129,8 +143,14 @@ QPushButton* button(const QString& text, std::optional<icons::Icon> icon, QWidge
     result->setPalette(palette);
     if (prominent)
         result->setFont(theme::pixelFont(parent, theme::kBaseFontSize, true));
-    result->setMinimumWidth(result->sizeHint().width() + 2 * theme::kWizardGap);
+    setButtonText(result, text);
     return result;
+}
+
+void setButtonText(QPushButton* button, const QString& text) {
+    button->setText(text);
+    button->setAccessibleName(text);
+    button->setMinimumWidth(button->sizeHint().width() + 2 * theme::kWizardGap);
 }
 
 void setHighlighted(QPushButton* button, bool highlighted) {
@@ -142,13 +162,12 @@ void setHighlighted(QPushButton* button, bool highlighted) {
     button->setProperty("highlighted", highlighted);
 }
 
-QWidget* stepPage(QVBoxLayout*& layout) {
-    auto* page = new QWidget;
-    layout = new QVBoxLayout(page);
+QVBoxLayout* stepLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(theme::kWizardMargin, theme::kWizardMargin, theme::kWizardMargin,
                                theme::kWizardMargin);
     layout->setSpacing(theme::kWizardGap);
-    return page;
+    return layout;
 }
 
 QLabel* label(const QString& text, TextRole role, QWidget* parent) {

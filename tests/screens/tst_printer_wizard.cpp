@@ -5,6 +5,7 @@
 // scripted stand-in for the mDNS service, so that a search can be held open while the test picks a
 // printer or goes back.
 
+#include "components/message_bar.h"
 #include "components/theme.h"
 #include "l10n/desk_error.h"
 #include "l10n/language.h"
@@ -28,6 +29,7 @@
 
 using namespace brevalo;
 using namespace std::chrono_literals;
+using Step = PrinterWizard::Step;
 
 namespace {
 
@@ -117,22 +119,30 @@ private:
         return result;
     }
 
+    // The control of that name on the page shown: the pages of the other steps keep theirs, hidden.
+    template <typename Widget = QWidget> static Widget* shown(PrinterWizardScreen& wizard, const QString& name) {
+        const QList<Widget*> named = wizard.findChildren<Widget*>(name);
+        for (Widget* widget : named)
+            if (widget->isVisibleTo(&wizard))
+                return widget;
+        return named.value(0);
+    }
     static void click(PrinterWizardScreen& wizard, const QString& name) {
-        QAbstractButton* button = wizard.findChild<QAbstractButton*>(name);
+        QAbstractButton* button = shown<QAbstractButton>(wizard, name);
         QVERIFY2(button, qPrintable(QStringLiteral("no control named ") + name));
         QVERIFY2(button->isVisibleTo(&wizard), qPrintable(name + QStringLiteral(" is hidden")));
         QVERIFY2(button->isEnabled(), qPrintable(name + QStringLiteral(" is disabled")));
         button->click();
     }
     static bool has(PrinterWizardScreen& wizard, const QString& name) {
-        QWidget* widget = wizard.findChild<QWidget*>(name);
-        return widget && widget->isVisibleTo(&wizard) && !widget->parent()->property("leaving").toBool();
+        QWidget* widget = shown(wizard, name);
+        return widget && widget->isVisibleTo(&wizard);
     }
     static QString textOf(PrinterWizardScreen& wizard, const QString& name) {
-        auto* button = wizard.findChild<QAbstractButton*>(name);
+        auto* button = shown<QAbstractButton>(wizard, name);
         if (button)
             return button->text();
-        auto* label = wizard.findChild<QLabel*>(name);
+        auto* label = shown<QLabel>(wizard, name);
         return label ? label->text() : QString();
     }
     // Every text shown in the current step.
@@ -159,31 +169,31 @@ private:
     // Opens the network step with the manual address of the virtual printer, up to step 3.
     void toSettings(PrinterWizardScreen& wizard) {
         click(wizard, QStringLiteral("connection-network"));
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().searching(), kWait);
         typeAddress(wizard, QStringLiteral("127.0.0.1"), QString::number(m_printer.port()));
-        QCOMPARE(wizard.step(), 2);
+        QCOMPARE(wizard.model().step(), Step::settings);
     }
 
     // Opens the installed printers: the CUPS server's queues, the receipt printer first.
     static void listInstalled(PrinterWizardScreen& wizard) {
         click(wizard, QStringLiteral("connection-windows"));
-        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 2, kWait);
-        QCOMPARE(wizard.foundPrinters().at(0).name, kReceiptQueue);
-        QCOMPARE(wizard.foundPrinters().at(1).name, kOfficeQueue);
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.model().foundPrinters().size(), 2, kWait);
+        QCOMPARE(wizard.model().foundPrinters().at(0).name, kReceiptQueue);
+        QCOMPARE(wizard.model().foundPrinters().at(1).name, kOfficeQueue);
     }
 
     // Opens the installed printers and picks `queue`, up to step 3.
     static void toInstalledPrinter(PrinterWizardScreen& wizard, const QString& queue) {
         listInstalled(wizard);
         click(wizard, QStringLiteral("printer-%1").arg(queue == kReceiptQueue ? 0 : 1));
-        QCOMPARE(wizard.step(), 2);
-        QCOMPARE(wizard.draft()->address(), queue);
+        QCOMPARE(wizard.model().step(), Step::settings);
+        QCOMPARE(wizard.model().draft()->address(), queue);
     }
 
     static void printTest(PrinterWizardScreen& wizard) {
         click(wizard, QStringLiteral("printTestPage"));
-        QCOMPARE(wizard.step(), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kJobWait);
+        QCOMPARE(wizard.model().step(), Step::test);
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().testRunning(), kJobWait);
     }
 
     QString officeOutput() const { return m_output.filePath(QStringLiteral("office.pcl")); }
@@ -287,13 +297,13 @@ private slots:
             QVERIFY(shownTexts(wizard).contains(start->summary()));
         }
         toSettings(wizard);
-        QCOMPARE(wizard.draft()->paperMm(), paper);
+        QCOMPARE(wizard.model().draft()->paperMm(), paper);
         QVERIFY(wizard.findChild<QAbstractButton*>(QStringLiteral("paper-%1").arg(paper))->isChecked());
         // A draft made afresh keeps the starting paper, not a width picked for the earlier one.
         click(wizard, QStringLiteral("paper-%1").arg(paper == 80 ? 58 : 80));
         wizard.back();
         typeAddress(wizard, QStringLiteral("printer.local"), QStringLiteral("9100"));
-        QCOMPARE(wizard.draft()->paperMm(), paper);
+        QCOMPARE(wizard.model().draft()->paperMm(), paper);
     }
 
     void manualAddress_data() {
@@ -314,23 +324,23 @@ private slots:
         QFETCH(int, draftPort);
         PrinterWizardScreen wizard(std::nullopt, dependencies());
         click(wizard, QStringLiteral("connection-network"));
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().searching(), kWait);
         QVERIFY(has(wizard, QStringLiteral("emptyLine")));
         typeAddress(wizard, address, port);
         if (!accepted) {
-            QCOMPARE(wizard.step(), 1);
-            QCOMPARE(wizard.lastMessage(), QStringLiteral("Saisissez l'adresse IP de l'imprimante (ex. 192.168.1.50)."));
-            QVERIFY(!wizard.draft());
+            QCOMPARE(wizard.model().step(), Step::device);
+            QCOMPARE(wizard.messageBar()->text(), QStringLiteral("Saisissez l'adresse IP de l'imprimante (ex. 192.168.1.50)."));
+            QVERIFY(!wizard.model().draft());
             return;
         }
         const QString host = address.trimmed();
-        QCOMPARE(wizard.step(), 2);
-        QCOMPARE(*wizard.draft(), PrinterConfig(PrinterConnection::network, host, host, draftPort,
+        QCOMPARE(wizard.model().step(), Step::settings);
+        QCOMPARE(*wizard.model().draft(), PrinterConfig(PrinterConnection::network, host, host, draftPort,
                                                 PrinterLanguage::escPos, 80, InstalledPrintMode::raw));
         // Back to step 2: the text typed is still there, and no new search started.
         wizard.back();
         QCOMPARE(wizard.findChild<QLineEdit*>(QStringLiteral("address"))->text(), address);
-        QVERIFY(!wizard.searching());
+        QVERIFY(!wizard.model().searching());
     }
 
     // Pointed at a CUPS server that is not there, the list fails; pointed back at the running one,
@@ -341,14 +351,14 @@ private slots:
         qputenv("CUPS_SERVER", QFile::encodeName(m_cups.folder() + QStringLiteral("/stopped.sock")));
         PrinterWizardScreen wizard(std::nullopt, dependencies());
         click(wizard, QStringLiteral("connection-windows"));
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);
-        QCOMPARE(wizard.searchError(), Language::texts().winListeImpossible());
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().searching(), kWait);
+        QCOMPARE(wizard.model().searchError(), Language::texts().winListeImpossible());
         QVERIFY(has(wizard, QStringLiteral("searchError")));
         QVERIFY(!has(wizard, QStringLiteral("emptyLine")));
         pointBack();
         click(wizard, QStringLiteral("searchAgain"));
-        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 2, kWait);
-        QVERIFY(!wizard.searchError());
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.model().foundPrinters().size(), 2, kWait);
+        QVERIFY(!wizard.model().searchError());
         QVERIFY(!has(wizard, QStringLiteral("searchError")));
     }
 
@@ -367,49 +377,49 @@ private slots:
         m_script->early = {announced(early, m_printer.port(), QStringLiteral("TSP143 bar"))};
         click(wizard, QStringLiteral("connection-network"));
         // The first find is shown while the search still runs.
-        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 1, kWait);
-        QVERIFY(wizard.searching());
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.model().foundPrinters().size(), 1, kWait);
+        QVERIFY(wizard.model().searching());
         QVERIFY(has(wizard, QStringLiteral("searchingLine")));
-        QCOMPARE(wizard.foundPrinters().first().language, PrinterLanguage::starGraphic);
+        QCOMPARE(wizard.model().foundPrinters().first().language, PrinterLanguage::starGraphic);
         QCOMPARE(m_script->browses.size(), 1);
         ScriptedBrowse* old = m_script->browses.first();
 
         if (leave == QStringLiteral("back")) {
             wizard.back();
-            QCOMPARE(wizard.step(), 0);
+            QCOMPARE(wizard.model().step(), Step::connection);
             m_script->early.clear();
             click(wizard, QStringLiteral("connection-network"));
-            QVERIFY(wizard.foundPrinters().isEmpty());
+            QVERIFY(wizard.model().foundPrinters().isEmpty());
         } else {
             click(wizard, QStringLiteral("printer-0"));
-            QCOMPARE(wizard.step(), 2);
-            QCOMPARE(wizard.draft()->language(), PrinterLanguage::starGraphic);
+            QCOMPARE(wizard.model().step(), Step::settings);
+            QCOMPARE(wizard.model().draft()->language(), PrinterLanguage::starGraphic);
             wizard.back();
-            QCOMPARE(wizard.foundPrinters().size(), 1);
-            QVERIFY(!wizard.searching());
+            QCOMPARE(wizard.model().foundPrinters().size(), 1);
+            QVERIFY(!wizard.model().searching());
             if (leave == QStringLiteral("again")) {
                 m_script->early.clear();
                 click(wizard, QStringLiteral("searchAgain"));
-                QVERIFY(wizard.foundPrinters().isEmpty());
+                QVERIFY(wizard.model().foundPrinters().isEmpty());
             }
         }
         // The abandoned search hears one more printer and ends; whatever runs now goes on.
         old->announceAndEnd(announced(late, 9100, QStringLiteral("late")));
         QTRY_VERIFY_WITH_TIMEOUT(!m_script->browses.contains(old), kWait);
-        for (const DiscoveredPrinter& printer : wizard.foundPrinters())
+        for (const DiscoveredPrinter& printer : wizard.model().foundPrinters())
             QVERIFY(printer.address != late);
         if (leave == QStringLiteral("pick")) {
-            QCOMPARE(wizard.foundPrinters().size(), 1);
-            QCOMPARE(wizard.foundPrinters().first().address, early);
+            QCOMPARE(wizard.model().foundPrinters().size(), 1);
+            QCOMPARE(wizard.model().foundPrinters().first().address, early);
             return;
         }
         // The current search still runs and still reports.
-        QVERIFY(wizard.searching());
+        QVERIFY(wizard.model().searching());
         QTRY_COMPARE_WITH_TIMEOUT(m_script->browses.size(), 1, kWait);
         m_script->browses.first()->announceAndEnd(announced(m_subnet + QStringLiteral(".30"), 9100, QStringLiteral("new")));
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);
-        QCOMPARE(wizard.foundPrinters().size(), 1);
-        QCOMPARE(wizard.foundPrinters().first().name, QStringLiteral("new"));
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().searching(), kWait);
+        QCOMPARE(wizard.model().foundPrinters().size(), 1);
+        QCOMPARE(wizard.model().foundPrinters().first().name, QStringLiteral("new"));
     }
 
     // The three negative answers, each with its advice and its buttons, by connection and mode. The
@@ -463,7 +473,7 @@ private slots:
         const int jobs = m_printer.jobFiles().size();
         const int officeJobs = driverMode ? officeJobsBefore() : 0;
         printTest(wizard);
-        QVERIFY2(wizard.testSent(), qPrintable(wizard.testError().value_or(QString())));
+        QVERIFY2(wizard.model().testSent(), qPrintable(wizard.model().testError().value_or(QString())));
         if (driverMode) {
             QVERIFY(shownTexts(wizard).contains(QStringLiteral("Transmise au spouleur Windows.")));
             verifyDriverPrinted(officeJobs);
@@ -473,10 +483,12 @@ private slots:
         QVERIFY(!has(wizard, QStringLiteral("advicePanel")));
         click(wizard, answer);
         QCOMPARE(textOf(wizard, QStringLiteral("adviceText")), advice);
-        QStringList shown;
-        for (QAbstractButton* button : wizard.findChild<QWidget*>(QStringLiteral("advicePanel"))->findChildren<QAbstractButton*>())
-            shown << button->objectName();
-        QCOMPARE(shown, buttons);
+        QStringList offered;
+        QWidget* panel = wizard.findChild<QWidget*>(QStringLiteral("advicePanel"));
+        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(panel))
+                offered << button->objectName();
+        QCOMPARE(offered, buttons);
         QVERIFY(wizard.findChild<QAbstractButton*>(answer)->property("highlighted").toBool());
         QVERIFY(has(wizard, QStringLiteral("save")));
         QVERIFY(m_saved.isEmpty());
@@ -513,17 +525,17 @@ private slots:
         click(wizard, answer);
         QCOMPARE(textOf(wizard, button), label);
         click(wizard, button);
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().testRunning(), kWait);
         QVERIFY(m_printer.waitForJobs(jobs + 2));
         QVERIFY(m_printer.jobFiles().last().endsWith(QStringLiteral("-%1.png").arg(jobLanguage)));
-        QCOMPARE(wizard.feedback(), PrinterWizardScreen::Feedback::none);
-        QCOMPARE(wizard.draft()->language(), language);
-        QCOMPARE(wizard.draft()->paperMm(), paper);
+        QCOMPARE(wizard.model().feedback(), PrinterWizard::Feedback::none);
+        QCOMPARE(wizard.model().draft()->language(), language);
+        QCOMPARE(wizard.model().draft()->paperMm(), paper);
         click(wizard, QStringLiteral("changeSettings") == button ? button : QStringLiteral("save"));
         QCOMPARE(m_saved.size(), 1);
-        QCOMPARE(m_saved.first(), *wizard.draft());
+        QCOMPARE(m_saved.first(), *wizard.model().draft());
         QCOMPARE(accepted.size(), 1);
-        QVERIFY(wizard.isClosed());
+        QVERIFY(wizard.model().isClosed());
     }
 
     void statusAfterTheTestPage_data() {
@@ -540,7 +552,7 @@ private slots:
         toSettings(wizard);
         printTest(wizard);
         QVERIFY(has(wizard, card));
-        QVERIFY(shownTexts(wizard).contains(QStringLiteral("Imprimante : ") + wizard.testStatus()->description()));
+        QVERIFY(shownTexts(wizard).contains(QStringLiteral("Imprimante : ") + wizard.model().testStatus()->description()));
         click(wizard, QStringLiteral("save"));
         QCOMPARE(m_saved.size(), 1);
     }
@@ -572,20 +584,20 @@ private slots:
             QVERIFY2(m_cups.admin(QStringLiteral("cupsdisable"), {kOfficeQueue}), qPrintable(m_cups.errorString()));
         }
         printTest(wizard);
-        QVERIFY(wizard.testError());
+        QVERIFY(wizard.model().testError());
         QVERIFY(has(wizard, QStringLiteral("failureFace")));
         QVERIFY(!has(wizard, QStringLiteral("save")));
         QCOMPARE(has(wizard, QStringLiteral("tryCompatibility")), offered);
         if (offered) {
-            QCOMPARE(*wizard.testError(), Language::texts().winIntrouvable(kOfficeQueue));
+            QCOMPARE(*wizard.model().testError(), Language::texts().winIntrouvable(kOfficeQueue));
             // Through the driver the page goes once the queue runs again; a failure there would not
             // offer the mode again.
             QVERIFY2(enableOffice(), qPrintable(m_cups.errorString()));
             const int printed = officeJobsBefore();
             click(wizard, QStringLiteral("tryCompatibility"));
-            QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kJobWait);
-            QVERIFY2(wizard.testSent(), qPrintable(wizard.testError().value_or(QString())));
-            QCOMPARE(wizard.draft()->printMode(), InstalledPrintMode::driver);
+            QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().testRunning(), kJobWait);
+            QVERIFY2(wizard.model().testSent(), qPrintable(wizard.model().testError().value_or(QString())));
+            QCOMPARE(wizard.model().draft()->printMode(), InstalledPrintMode::driver);
             verifyDriverPrinted(printed);
             click(wizard, QStringLiteral("save"));
             QCOMPARE(m_saved.first().printMode(), InstalledPrintMode::driver);
@@ -593,11 +605,11 @@ private slots:
         }
         QVERIFY(m_printer.setFault(QStringLiteral("none")));
         click(wizard, QStringLiteral("retry"));
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kWait);
-        QVERIFY(wizard.testSent());
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().testRunning(), kWait);
+        QVERIFY(wizard.model().testSent());
         click(wizard, QStringLiteral("answer-nothingPrinted"));
         click(wizard, QStringLiteral("otherPrinter"));
-        QCOMPARE(wizard.step(), 1);
+        QCOMPARE(wizard.model().step(), Step::device);
     }
 
     void closedDuringTestChangesNothing() {
@@ -615,13 +627,13 @@ private slots:
         QSignalSpy closed(wizard.get(), &PrinterWizardScreen::closed);
         toSettings(*wizard);
         click(*wizard, QStringLiteral("printTestPage"));
-        QVERIFY(wizard->testRunning());
+        QVERIFY(wizard->model().testRunning());
         for (int step = 3; step >= 0; --step)
             wizard->back();
         QCOMPARE(closed.size(), 1);
         afterTestPage();
-        QVERIFY(wizard->testRunning());
-        QVERIFY(!wizard->testSent());
+        QVERIFY(wizard->model().testRunning());
+        QVERIFY(!wizard->model().testSent());
 
         // A test still on its way when the wizard is destroyed comes back to nothing.
         auto second = std::make_unique<PrinterWizardScreen>(std::nullopt, dependencies());
@@ -640,8 +652,8 @@ private slots:
         toSettings(wizard);
         printTest(wizard);
         click(wizard, QStringLiteral("save"));
-        QVERIFY(!wizard.isClosed());
-        QCOMPARE(wizard.lastMessage(), QStringLiteral("store refused"));
+        QVERIFY(!wizard.model().isClosed());
+        QCOMPARE(wizard.messageBar()->text(), QStringLiteral("store refused"));
         m_failSave = false;
         click(wizard, QStringLiteral("save"));
         QCOMPARE(accepted.size(), 1);
@@ -675,10 +687,10 @@ private slots:
         look(QStringLiteral("1-connection"));
         m_script->early = {announced(m_subnet + QStringLiteral(".20"), m_printer.port(), QStringLiteral("Star TSP143IIIW"))};
         click(wizard, QStringLiteral("connection-network"));
-        QTRY_COMPARE_WITH_TIMEOUT(wizard.foundPrinters().size(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.model().foundPrinters().size(), 1, kWait);
         look(QStringLiteral("2-searching"));
         m_script->browses.first()->end();
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.searching(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().searching(), kWait);
         look(QStringLiteral("2-found"));
         typeAddress(wizard, QStringLiteral("bad address"), QStringLiteral("9100"));
         look(QStringLiteral("2-address-message"));
@@ -691,7 +703,7 @@ private slots:
         QVERIFY(m_printer.setDrainRate(20000));
         click(wizard, QStringLiteral("retry"));
         look(QStringLiteral("4-running"));
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().testRunning(), kWait);
         look(QStringLiteral("4-result"));
         for (const char* answer : {"nothingPrinted", "garbled", "width"}) {
             click(wizard, QStringLiteral("answer-%1").arg(QLatin1String(answer)));
@@ -700,7 +712,7 @@ private slots:
         QVERIFY(m_printer.setState(QStringLiteral("cover-open")));
         QVERIFY(m_printer.setFault(QStringLiteral("none")));
         click(wizard, QStringLiteral("tryOtherWidth"));
-        QTRY_VERIFY_WITH_TIMEOUT(!wizard.testRunning(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.model().testRunning(), kWait);
         look(QStringLiteral("4-result-cover-open"));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", ")));
         QCOMPARE(wizard.findChild<QAbstractButton*>(QStringLiteral("backButton"))->accessibleName(),
@@ -710,17 +722,20 @@ private slots:
         PrinterWizardScreen installed(std::nullopt, dependencies());
         installed.resize(800, 900);
         installed.show();
+        // A change made in place is laid out on the next turn of the event loop, before any paint.
+        const auto shoot = [&](const QString& where) {
+            QCoreApplication::processEvents();
+            if (!shots.isEmpty())
+                QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-%3.png").arg(shots, language, where)));
+        };
         listInstalled(installed);
-        if (!shots.isEmpty())
-            QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-2-installed.png").arg(shots, language)));
+        shoot(QStringLiteral("2-installed"));
         click(installed, QStringLiteral("printer-1"));
         click(installed, QStringLiteral("compatibilityMode"));
-        if (!shots.isEmpty())
-            QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-3-driver-mode.png").arg(shots, language)));
+        shoot(QStringLiteral("3-driver-mode"));
         printTest(installed);
         click(installed, QStringLiteral("answer-garbled"));
-        if (!shots.isEmpty())
-            QVERIFY(installed.grab().save(QStringLiteral("%1/wizard-%2-4-driver-garbled.png").arg(shots, language)));
+        shoot(QStringLiteral("4-driver-garbled"));
     }
 };
 
