@@ -4,10 +4,11 @@
 // make. The desk starts anyway, says once that the printer configuration is unreadable, and works
 // with the settings that are intact.
 
-#include "../orders/desk_fixture.h"
 #include "desk_process.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 
 #include <csignal>
@@ -54,8 +55,7 @@ private slots:
 };
 
 void DeskDamagedPreferencesTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
 }
 
 void DeskDamagedPreferencesTest::deskStartsOnDamagedValuesAndKeepsItsOtherSettings() {

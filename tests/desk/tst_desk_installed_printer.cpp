@@ -2,12 +2,13 @@
 // executable printing new orders through a private CUPS server, as raw jobs to the virtual printer
 // and through a queue's own driver.
 
-#include "../orders/desk_fixture.h"
 #include "desk_process.h"
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/cups_server_process.h"
 #include "support_printer/virtual_printer_process.h"
@@ -32,8 +33,7 @@ class DeskInstalledPrinterTest : public QObject {
 
 private slots:
     void initTestCase() {
-        if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-            QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+        BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
         Language::apply(QStringLiteral("en"));
         QVERIFY2(m_printer.start(), qPrintable(m_printer.errorString()));
         // The desk started below inherits CUPS_SERVER and reaches this server only.

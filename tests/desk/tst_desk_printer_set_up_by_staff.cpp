@@ -3,7 +3,6 @@
 // their hands through the accessibility bus): network, the printer's address typed by hand, a test
 // page, the answer. Once saved, the desk prints the shop's orders on that printer by itself.
 
-#include "../orders/desk_fixture.h"
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
 #include "services/printing/printer_service.h"
@@ -11,6 +10,8 @@
 #include "services/ticket_renderer.h"
 #include "staff_display.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/ticket_comparison.h"
 #include "support_printer/virtual_printer_process.h"
@@ -53,8 +54,7 @@ private slots:
 };
 
 void DeskPrinterSetUpByStaffTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     // The printer search the staff start must not reach this computer's networks.
     if (const QString why = qEnvironmentVariable("BREVALO_TEST_NETWORK_UNAVAILABLE"); !why.isEmpty())
         QSKIP(qPrintable(QStringLiteral("needs tests/desk/with-loopback-only: ") + why));

@@ -3,12 +3,13 @@
 // once (or again, when whether paper came out cannot be known), every mark reaches the shop, and a
 // ledger file that fails never stops the printing.
 
-#include "../orders/desk_fixture.h"
 #include "desk_process.h"
-#include "models/printer_config_store.h"
 #include "l10n/language.h"
+#include "models/printer_config_store.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
@@ -112,8 +113,7 @@ private:
 };
 
 void DeskRestartsTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     Language::apply(QStringLiteral("en"));
 }
 

@@ -3,10 +3,10 @@
 // honours maximise and full-screen requests (Openbox), seen through the accessibility service the
 // way a screen reader sees it: where its window and its title bar's buttons are on the screen.
 
-#include "../orders/desk_fixture.h"
 #include "accessible_tree.h"
 #include "desk_process.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
 
 #include <csignal>
 #include <functional>

@@ -3,12 +3,13 @@
 // (set_up_as_staff.py clicks the controls by their names and types on the keyboard). Once saved,
 // the desk prints the shop's orders without anyone touching it again.
 
-#include "../orders/desk_fixture.h"
 #include "models/printer_config_store.h"
 #include "services/security_key_store.h"
-#include "support/demo_shop_process.h"
-#include "support/task_outcome.h"
 #include "staff_display.h"
+#include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/secret_service.h"
+#include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <QFile>
@@ -28,8 +29,7 @@ private slots:
 };
 
 void DeskSetUpByStaffTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     const QStringList missing = StaffDisplay::missingTools();
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ') + QStringLiteral(" missing: run scripts/setup")));
 }

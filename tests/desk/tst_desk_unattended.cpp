@@ -2,12 +2,13 @@
 // its settings where it looks for them, the security key in the credential store, polling the demo
 // shop and printing on the virtual printer, then stopped by a signal.
 
-#include "../orders/desk_fixture.h"
 #include "desk_process.h"
-#include "models/printer_config_store.h"
 #include "l10n/language.h"
+#include "models/printer_config_store.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
@@ -40,8 +41,7 @@ private slots:
 };
 
 void DeskUnattendedTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     // The tickets are compared with the ones laid out here, in the language the desk is given.
     Language::apply(QStringLiteral("en"));
 }
