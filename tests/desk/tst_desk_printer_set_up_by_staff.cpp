@@ -57,7 +57,7 @@ void DeskPrinterSetUpByStaffTest::initTestCase() {
     BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     // The printer search the staff start must not reach this computer's networks.
     if (const QString why = qEnvironmentVariable("BREVALO_TEST_NETWORK_UNAVAILABLE"); !why.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("needs tests/desk/with-loopback-only: ") + why));
+        QSKIP(qPrintable(QStringLiteral("needs scripts/lib/with-loopback-only: ") + why));
     const QStringList missing = StaffDisplay::missingTools();
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ') + QStringLiteral(" missing: run scripts/setup")));
     Language::apply(QStringLiteral("en"));
