@@ -89,6 +89,7 @@ class DeskScreensTest : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
 
     void windowAndTitleButtonsStayOnTheScreen_data();
@@ -108,6 +109,8 @@ private:
     // The whole screen, named after the test row, when BREVALO_SCREENSHOTS asks for it.
     void screenshot(const QString& prefix = {});
 
+    // The home of each test's desk.
+    std::unique_ptr<DeskHome> m_home;
     std::unique_ptr<VirtualDisplay> m_display;
 };
 
@@ -118,8 +121,14 @@ void DeskScreensTest::initTestCase() {
         QSKIP("needs a session bus (tests/support_keyring/with-secret-service gives one)");
 }
 
+void DeskScreensTest::init() {
+    m_home = std::make_unique<DeskHome>();
+    QVERIFY(m_home->isValid());
+}
+
 void DeskScreensTest::cleanup() {
     m_display.reset();
+    m_home.reset();
 }
 
 void DeskScreensTest::startDisplay(QSize size, bool windowManager) {
@@ -159,9 +168,7 @@ void DeskScreensTest::windowAndTitleButtonsStayOnTheScreen() {
     startDisplay(screen, windowManager);
     if (QTest::currentTestFailed())
         return;
-    DeskHome home;
-    QVERIFY(home.isValid());
-    DeskProcess desk(home, *m_display);
+    DeskProcess desk(*m_home, *m_display);
     QVERIFY2(desk.start(), qPrintable(desk.errorString()));
 
     const QRect area(QPoint(0, 0), screen);
@@ -205,10 +212,8 @@ void DeskScreensTest::savedPlacementComesBackOnlyInsideTheScreen() {
     startDisplay(QSize(1920, 1080), false);
     if (QTest::currentTestFailed())
         return;
-    DeskHome home;
-    QVERIFY(home.isValid());
-    QCOMPARE(home.write({.window = WindowPlacement{.geometry = saved}}), QString());
-    DeskProcess desk(home, *m_display);
+    QCOMPARE(m_home->write({.window = WindowPlacement{.geometry = saved}}), QString());
+    DeskProcess desk(*m_home, *m_display);
     QVERIFY2(desk.start(), qPrintable(desk.errorString()));
     const std::optional<DeskWindow> shown = waitForDesk([&](const DeskWindow& d) { return d.window == expected; });
     QVERIFY2(shown && shown->window == expected, qPrintable(describe(shown)));
@@ -238,10 +243,8 @@ void DeskScreensTest::longShopNameElidesBeforeTheTitleButtons() {
     startDisplay(area.size(), windowManager);
     if (QTest::currentTestFailed())
         return;
-    DeskHome home;
-    QVERIFY(home.isValid());
-    QCOMPARE(home.write({.desk = {.shopUrl = shop.shopUrl()}, .language = QStringLiteral("en")}), QString());
-    DeskProcess desk(home, *m_display);
+    QCOMPARE(m_home->write({.desk = {.shopUrl = shop.shopUrl()}, .language = QStringLiteral("en")}), QString());
+    DeskProcess desk(*m_home, *m_display);
     QVERIFY2(desk.start(), qPrintable(desk.errorString()));
 
     const auto elided = [&](const DeskWindow& d) {
@@ -273,8 +276,6 @@ void DeskScreensTest::fullScreenFromTheCommandLineAndF11() {
     startDisplay(area.size(), windowManager);
     if (QTest::currentTestFailed())
         return;
-    DeskHome home;
-    QVERIFY(home.isValid());
     // F11 is pressed only once the window has the keyboard. The desk gives itself the screen's size
     // at once, so a window manager that is slow to take the window would otherwise get the key.
     const auto fullScreen = [&](const DeskWindow& d) { return d.window == area && d.active; };
@@ -282,7 +283,7 @@ void DeskScreensTest::fullScreenFromTheCommandLineAndF11() {
         return d.window != area && area.contains(d.window) && d.window.width() == windowedWidth && d.active;
     };
 
-    DeskProcess desk(home, *m_display);
+    DeskProcess desk(*m_home, *m_display);
     QVERIFY2(desk.start({QStringLiteral("--fullscreen")}), qPrintable(desk.errorString()));
     std::optional<DeskWindow> shown = waitForDesk(fullScreen);
     QVERIFY2(shown && fullScreen(*shown), qPrintable(describe(shown)));
