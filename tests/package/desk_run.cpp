@@ -58,6 +58,11 @@ void DeskRun::prepare() {
     while (!m_display.canReadLine())
         QVERIFY2(m_display.waitForReadyRead(kWaitMs), m_display.readAllStandardError().constData());
     m_environment = deskEnvironment(m_home);
+    // What a desktop session adds to what Qt loads (its platform theme, its input method) comes with
+    // that desktop: the desk runs as on a bare X display, whoever runs the test.
+    for (const char* desktop : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME",
+                                "QT_STYLE_OVERRIDE", "QT_IM_MODULE", "GTK_MODULES"})
+        m_environment.remove(QString::fromLatin1(desktop));
     m_environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(m_display.readLine().trimmed()));
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
