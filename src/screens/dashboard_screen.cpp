@@ -292,7 +292,8 @@ void DashboardScreen::buildBody() {
     const auto& t = Language::texts();
     const OrdersController& c = *m_controller;
     if (!c.shopConfigured()) {
-        m_notConfigured->setTexts(t.renseignezBoutique(), t.configuration());
+        m_notConfigured->setTexts(c.waitingForKey() ? t.attenteTrousseau() : t.renseignezBoutique(),
+                                  t.configuration());
         m_body->setCurrentWidget(m_notConfigured);
     } else if (!c.orders().isEmpty()) {
         m_body->setCurrentWidget(m_cards);

@@ -205,13 +205,16 @@ ToggleSwitch* SettingsScreen::startWithComputerSwitch() const { return m_startWi
 
 QCoro::Task<> SettingsScreen::load() {
     QPointer<SettingsScreen> self(this);
-    QString key = co_await SecurityKeyStore::read(m_services.keyStoreLimit);
+    const SecurityKeyStore::Reading key = co_await SecurityKeyStore::read(m_services.keyStoreLimit);
     if (!self)
         co_return;
     const QSettings preferences;
     const DeskSettings::Stored stored = DeskSettings::readStored(preferences);
     m_url->edit()->setText(stored.shopUrl);
-    m_key->edit()->setText(key.isEmpty() ? stored.olderSecurityKey : key);
+    m_key->edit()->setText(key.key.isEmpty() ? stored.olderSecurityKey : key.key);
+    m_keyUnreadable =
+        m_key->edit()->text().isEmpty() && key.outcome == SecurityKeyStore::Reading::Outcome::unreadable;
+    retranslate();
     // Shown as stored, without correction: Save corrects.
     m_refresh->edit()->setText(stored.refreshSeconds);
     m_autoPrint->toggle()->setChecked(stored.autoPrintEnabled);
@@ -234,16 +237,17 @@ QCoro::Task<> SettingsScreen::save() {
     const int refresh = settings_input::refreshSeconds(m_refresh->edit()->text());
     const int minutes = settings_input::screensaverMinutes(m_minutes->edit()->text());
 
-    // The key first: when the credential store cannot take it, nothing is saved, so the key never
-    // ends up in the preferences file, not even inside the URL.
+    // A key that could not be read is still stored: an empty field then means "keep it", unless
+    // the staff type one. The key goes only to the credential store; the URL stored has it taken
+    // out, so a store that refuses the key still lets the other settings be saved.
     QSettings preferences;
-    try {
-        co_await SecurityKeyStore::save(link.key, preferences, m_services.keyStoreLimit);
-    } catch (...) {
-        const QString message = Language::texts().cleNonEnregistree(errorMessage(std::current_exception()));
-        if (self)
-            self->showMessage(message, true);
-        co_return;
+    std::optional<QString> keyRefusal;
+    if (!(m_keyUnreadable && link.key.isEmpty())) {
+        try {
+            co_await SecurityKeyStore::save(link.key, preferences, m_services.keyStoreLimit);
+        } catch (...) {
+            keyRefusal = errorMessage(std::current_exception());
+        }
     }
     try {
         DeskSettings::write(preferences, {.shopUrl = link.url,
@@ -257,6 +261,13 @@ QCoro::Task<> SettingsScreen::save() {
     }
     if (!self)
         co_return;
+    if (keyRefusal) {
+        m_url->edit()->setText(link.url);
+        showMessage(Language::texts().cleNonEnregistree(*keyRefusal), true);
+        co_return;
+    }
+    m_keyUnreadable = m_keyUnreadable && link.key.isEmpty();
+    retranslate();
     // What was stored, shown back: the URL without its key, which now sits in the key field.
     m_url->edit()->setText(link.url);
     m_key->edit()->setText(link.key);
@@ -402,7 +413,7 @@ void SettingsScreen::retranslate() {
     m_scroll->setAccessibleName(t.configuration());
     m_shopHeading->setText(t.sectionBoutique());
     m_url->setTexts(t.urlBoutique(), t.aideUrl());
-    m_key->setTexts(t.cleSecurite(), t.aideCle());
+    m_key->setTexts(t.cleSecurite(), m_keyUnreadable ? t.aideCleIllisible() : t.aideCle());
     m_refresh->setTexts(t.actualisationSecondes(), t.aideActualisation());
     m_autoPrint->setTexts(t.impressionAuto(), t.impressionAutoDetail());
     m_sound->setTexts(t.sonNouvelleCommande(), t.sonNouvelleCommandeDetail());

@@ -106,6 +106,8 @@ private:
 
     Services m_services;
     bool m_loaded = false;
+    // The credential store could not be read: the empty key field does not mean "no key".
+    bool m_keyUnreadable = false;
     std::optional<PrinterConfig> m_printer;
 
     ScreenTitleBar* m_titleBar;

@@ -25,10 +25,10 @@ Duration boundedDuration(const QSettings& preferences, const QString& key, Durat
 
 } // namespace
 
-QCoro::Task<DeskSettings> DeskSettings::read(std::function<QCoro::Task<QString>()> readSecurityKey) {
+QCoro::Task<DeskSettings> DeskSettings::read(KeyReader readSecurityKey) {
     // The credential store is the only wait: it comes first, so that the preferences are read at
     // one moment, just before the desk applies them.
-    QString key = co_await readSecurityKey();
+    SecurityKeyStore::Reading key = co_await readSecurityKey();
 
     const QSettings preferences;
     const Stored stored = readStored(preferences);
@@ -43,7 +43,11 @@ QCoro::Task<DeskSettings> DeskSettings::read(std::function<QCoro::Task<QString>(
                                                 kMinScreensaverDelay, kMaxScreensaverDelay);
     settings.shopUrl = stored.shopUrl;
     // Earlier installations kept the key in the preferences.
-    settings.securityKey = key.isEmpty() ? stored.olderSecurityKey : std::move(key);
+    settings.securityKey = key.key.isEmpty() ? stored.olderSecurityKey : std::move(key.key);
+    settings.securityKeyUnreadable =
+        settings.securityKey.isEmpty() && key.outcome == SecurityKeyStore::Reading::Outcome::unreadable;
+    if (settings.securityKey.isEmpty())
+        settings.securityKeyProblem = key.problem;
     co_return settings;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/printer_config.h"
+#include "services/security_key_store.h"
 
 #include <chrono>
 #include <functional>
@@ -41,11 +42,17 @@ struct DeskSettings {
     QString shopUrl;
     // Empty when neither the credential store nor the older preference holds one.
     QString securityKey;
+    // The key is empty because the credential store could not be read (locked, absent, silent),
+    // not because none is stored: it may come once the store answers.
+    bool securityKeyUnreadable = false;
+    // Why there is no key, in English, for the log; empty when there is one.
+    QString securityKeyProblem;
 
+    using KeyReader = std::function<QCoro::Task<SecurityKeyStore::Reading>()>;
     // Reads the key with `readSecurityKey` (which never throws), then the application's default
     // preferences. A stored value that is missing or unreadable takes its default; a number out of
     // its bounds takes the nearest bound.
-    static QCoro::Task<DeskSettings> read(std::function<QCoro::Task<QString>()> readSecurityKey);
+    static QCoro::Task<DeskSettings> read(KeyReader readSecurityKey);
 
     // The preferences a write stores; a field left empty keeps what is stored. The key and the
     // printer have stores of their own (SecurityKeyStore, PrinterConfigStore).

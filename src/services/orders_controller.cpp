@@ -138,11 +138,19 @@ QCoro::Task<> OrdersController::reloadSettings() {
     if (!m_settings.autoPrintEnabled)
         m_printer.clearError();
 
+    m_shopError.reset();
+    connectShop();
+    m_statuses.clear();
+    followKeyWait();
+
+    notify();
+    co_await refresh();
+}
+
+void OrdersController::connectShop() {
     if (m_api)
         m_api->close();
     m_api.reset();
-    m_shopError.reset();
-
     try {
         m_api = std::make_unique<BrevaloApi>(m_settings.shopUrl, m_settings.securityKey,
                                              m_dependencies.shopTimeout);
@@ -151,10 +159,50 @@ QCoro::Task<> OrdersController::reloadSettings() {
         m_orders.clear();
         m_shopInfo.reset();
     }
-    m_statuses.clear();
+}
 
+// A keyring locked at start (an automatic log-in after a power cut) opens later, when someone types
+// its password; a key stored meanwhile by another session comes the same way. Nobody opens a screen
+// for that, so the desk asks the store again at each refresh while it has an address and no key.
+// True when the key came and the shop's client is ready.
+QCoro::Task<bool> OrdersController::readKeyAgain() {
+    if (!m_keyMissing)
+        co_return false;
+    const QPointer<OrdersController> self(this);
+    const QString shopUrl = m_settings.shopUrl;
+    SecurityKeyStore::Reading reading = co_await m_dependencies.readSecurityKey();
+    // Settings saved meanwhile read the store themselves.
+    if (!self || m_disposed || m_api || m_settings.shopUrl != shopUrl || !m_settings.securityKey.isEmpty())
+        co_return false;
+    const bool unreadable = reading.outcome == SecurityKeyStore::Reading::Outcome::unreadable;
+    if (reading.key.isEmpty()) {
+        m_settings.securityKeyProblem = reading.problem;
+        if (unreadable != m_settings.securityKeyUnreadable) {
+            m_settings.securityKeyUnreadable = unreadable;
+            notify();
+        }
+        co_return false;
+    }
+    m_settings.securityKey = std::move(reading.key);
+    m_settings.securityKeyUnreadable = false;
+    m_settings.securityKeyProblem.clear();
+    connectShop();
+    followKeyWait();
     notify();
-    co_await refresh();
+    co_return m_api != nullptr;
+}
+
+void OrdersController::followKeyWait() {
+    const bool missing = !m_api && !m_settings.shopUrl.trimmed().isEmpty() && m_settings.securityKey.isEmpty();
+    if (missing == m_keyMissing)
+        return;
+    m_keyMissing = missing;
+    if (missing)
+        qCWarning(lcOrders).noquote() << QStringLiteral("The shop's address is set but the security key cannot be "
+                                                        "read (%1); reading it again at every refresh")
+                                             .arg(m_settings.securityKeyProblem);
+    else if (m_api)
+        qCInfo(lcOrders) << "Security key read from the credential store; polling the shop";
 }
 
 // ---- Polling
@@ -162,13 +210,20 @@ QCoro::Task<> OrdersController::reloadSettings() {
 QCoro::Task<> OrdersController::refresh() {
     if (m_disposed || m_refreshing)
         co_return;
+    const QPointer<OrdersController> self(this);
     if (!m_api) {
-        // The countdown goes on, so that the check repeats every interval.
-        scheduleNextRefresh();
-        co_return;
+        m_refreshing = true;
+        const bool connected = co_await readKeyAgain();
+        if (!self)
+            co_return;
+        m_refreshing = false;
+        if (!connected || m_disposed) {
+            // The countdown goes on, so that the check repeats every interval.
+            scheduleNextRefresh();
+            co_return;
+        }
     }
 
-    const QPointer<OrdersController> self(this);
     m_refreshing = true;
     m_loading = true;
     notify();

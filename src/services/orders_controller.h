@@ -38,8 +38,8 @@ struct OrdersControllerDependencies {
     PrinterService printerService{};
     // Plays the new-order sound; throws when it cannot be played.
     std::function<QCoro::Task<>()> playNewOrder = &playNewOrderChime;
-    // The security key from the credential store, empty when none is stored; never throws.
-    std::function<QCoro::Task<QString>()> readSecurityKey = [] { return SecurityKeyStore::read(); };
+    // The security key from the credential store, or why there is none; never throws.
+    DeskSettings::KeyReader readSecurityKey = [] { return SecurityKeyStore::read(); };
     // How long each request to the shop may take.
     std::chrono::milliseconds shopTimeout = BrevaloApi::kDefaultTimeout;
     // Where the record of printed tickets is kept across restarts; none keeps it in memory only.
@@ -68,6 +68,9 @@ public:
     const std::optional<ShopInfo>& shopInfo() const { return m_shopInfo; }
     // Whether the shop URL and key are there and usable, so that the desk can ask the shop.
     bool shopConfigured() const { return m_api != nullptr; }
+    // The shop's address is set but the credential store could not give the key (a keyring still
+    // locked after an automatic log-in): the desk reads it again at every refresh interval.
+    bool waitingForKey() const { return !m_api && m_settings.securityKeyUnreadable; }
     // The saved printer, or none when no printer is configured.
     const std::optional<PrinterConfig>& printerConfig() const { return m_settings.printer; }
     // YYYY-MM-DD of the day chosen in the calendar; none means today.
@@ -149,6 +152,9 @@ private:
     void notify();
     void setSecondsToRefresh(int seconds);
     void scheduleNextRefresh();
+    void connectShop();
+    QCoro::Task<bool> readKeyAgain();
+    void followKeyWait();
     void handleDayChange();
     void pruneLedger();
 
@@ -180,6 +186,8 @@ private:
     std::optional<std::chrono::milliseconds> m_nextRefreshAt;
     bool m_refreshing = false;
     bool m_disposed = false;
+    // The shop's address is set and the desk has no key for it.
+    bool m_keyMissing = false;
     std::optional<QString> m_lastDay;
     AutoPrinter m_printer;
     // By print key.

@@ -1,11 +1,19 @@
 #include "services/security_key_store.h"
 
 #include "l10n/desk_error.h"
+#include "services/wakeup.h"
 
 #include <memory>
 #include <optional>
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QMap>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <qt6keychain/keychain.h>
@@ -59,30 +67,81 @@ QCoro::Task<std::optional<JobEnd>> run(QKeychain::Job* job, std::chrono::millise
     co_return watch->end();
 }
 
+// Where the session's Secret Service holds the desk's key, asked before QtKeychain reads it:
+// QtKeychain asks a locked keyring to unlock, which opens a password prompt on the counter at every
+// refresh (or, with no display, makes GNOME Keyring give up). Asked with the attributes QtKeychain
+// stores the key under.
+enum class KeyPlace {
+    lockedKeyring,
+    // Unlocked, absent, or a store that is not a Secret Service: QtKeychain says which.
+    readable,
+    silentStore,
+};
+
+QCoro::Task<KeyPlace> keyPlace(std::chrono::milliseconds limit) {
+#ifdef Q_OS_LINUX
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    const QMap<QString, QString> attributes{{QStringLiteral("user"), SecurityKeyStore::entry()},
+                                            {QStringLiteral("server"), SecurityKeyStore::service()}};
+    static const QMetaType attributesType = qDBusRegisterMetaType<QMap<QString, QString>>();
+    Q_UNUSED(attributesType);
+    search << QVariant::fromValue(attributes);
+    const auto watcher = std::make_unique<QDBusPendingCallWatcher>(
+        QDBusConnection::sessionBus().asyncCall(search, static_cast<int>(limit.count())));
+    if (!watcher->isFinished()) {
+        Wakeup answered(limit);
+        answered.wakeOn(watcher.get(), &QDBusPendingCallWatcher::finished);
+        co_await answered.wait();
+    }
+    if (!watcher->isFinished())
+        co_return KeyPlace::silentStore;
+    const QDBusMessage reply = watcher->reply();
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NoReply"))
+        co_return KeyPlace::silentStore;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        co_return KeyPlace::readable;
+    const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0));
+    const auto locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1));
+    co_return unlocked.isEmpty() && !locked.isEmpty() ? KeyPlace::lockedKeyring : KeyPlace::readable;
+#else
+    Q_UNUSED(limit);
+    co_return KeyPlace::readable;
+#endif
+}
+
 } // namespace
 
-QCoro::Task<QString> SecurityKeyStore::read(std::chrono::milliseconds limit) {
-    auto* job = new QKeychain::ReadPasswordJob(service(), QCoreApplication::instance());
-    job->setKey(entry());
-    const std::optional<JobEnd> end = co_await run(job, limit);
-    if (!end) {
-        qCWarning(lcKeyStore).noquote() << QStringLiteral("Credential store did not answer within %1 ms; "
-                                                          "reading the key as not stored")
-                                               .arg(limit.count());
-        co_return QString();
+QCoro::Task<SecurityKeyStore::Reading> SecurityKeyStore::read(std::chrono::milliseconds limit) {
+    const QString silent = QStringLiteral("the credential store did not answer within %1 ms").arg(limit.count());
+    const KeyPlace place = co_await keyPlace(limit);
+    std::optional<JobEnd> end;
+    if (place == KeyPlace::readable) {
+        auto* job = new QKeychain::ReadPasswordJob(service(), QCoreApplication::instance());
+        job->setKey(entry());
+        end = co_await run(job, limit);
     }
-    if (end->error == QKeychain::EntryNotFound) {
-        qCDebug(lcKeyStore) << "No security key in the credential store";
-        co_return QString();
+    Reading reading;
+    if (place == KeyPlace::lockedKeyring) {
+        reading = {Reading::Outcome::unreadable, {}, QStringLiteral("the keyring holding it is locked")};
+    } else if (!end) {
+        reading = {Reading::Outcome::unreadable, {}, silent};
+    } else if (end->error == QKeychain::EntryNotFound) {
+        reading = {Reading::Outcome::notStored, {}, QStringLiteral("none is stored")};
+    } else if (end->error != QKeychain::NoError) {
+        reading = {Reading::Outcome::unreadable, {},
+                   QStringLiteral("the credential store is unavailable (error %1: %2)")
+                       .arg(static_cast<int>(end->error))
+                       .arg(end->errorString)};
+    } else {
+        reading = {Reading::Outcome::stored, end->text, {}};
     }
-    if (end->error != QKeychain::NoError) {
-        qCWarning(lcKeyStore).noquote()
-            << QStringLiteral("Credential store unavailable (error %1: %2); reading the key as not stored")
-                   .arg(static_cast<int>(end->error))
-                   .arg(end->errorString);
-        co_return QString();
-    }
-    co_return end->text;
+    // Read again at every refresh while it fails: the reader logs what matters once.
+    if (!reading.problem.isEmpty())
+        qCDebug(lcKeyStore).noquote() << "No security key read:" << reading.problem;
+    co_return reading;
 }
 
 QCoro::Task<> SecurityKeyStore::write(QString key, std::chrono::milliseconds limit) {

@@ -14,6 +14,23 @@ namespace brevalo {
 // kept it in the preferences under "securityKey", which both read when the store holds no key.
 class SecurityKeyStore {
 public:
+    // What a read of the store found.
+    struct Reading {
+        enum class Outcome {
+            stored,
+            // The store answered that it holds no key.
+            notStored,
+            // The store did not answer, failed, or holds the key in a locked keyring (as after an
+            // automatic log-in, until someone types the keyring's password).
+            unreadable,
+        };
+        Outcome outcome = Outcome::notStored;
+        // The key when stored; empty otherwise.
+        QString key;
+        // Why there is no key, in English, for the log.
+        QString problem;
+    };
+
     static QString service() { return QStringLiteral("Brevalo"); }
     static QString entry() { return QStringLiteral("security_key"); }
 
@@ -21,9 +38,8 @@ public:
     // stops being waited for after this.
     static constexpr std::chrono::milliseconds kDefaultLimit{std::chrono::seconds(5)};
 
-    // The stored key, or the empty text when none is stored. A store that fails or cannot be reached
-    // within `limit` also gives the empty text, after logging why: reading never throws.
-    static QCoro::Task<QString> read(std::chrono::milliseconds limit = kDefaultLimit);
+    // The stored key, or why there is none. Never throws.
+    static QCoro::Task<Reading> read(std::chrono::milliseconds limit = kDefaultLimit);
     // Stores the key; an empty key removes the entry. Throws DeskError with the store's own
     // message when it refuses or does not answer within `limit`.
     static QCoro::Task<> write(QString key, std::chrono::milliseconds limit = kDefaultLimit);

@@ -75,7 +75,7 @@ void DeskSetUpByStaffTest::staffSetTheShopUpAndTheDeskPrintsItsOrders() {
     QVERIFY2(text.contains((DeskSettings::kShopUrlKey + u'=').toUtf8()), text.constData());
     QVERIFY2(!text.contains(shop.key().toUtf8()) && !text.contains(SecurityKeyStore::olderPreference().toUtf8()),
              text.constData());
-    QCOMPARE(*outcomeOf(SecurityKeyStore::read()).value, shop.key());
+    QCOMPARE(outcomeOf(SecurityKeyStore::read()).value->key, shop.key());
 
     QVERIFY2(desk.stop(), desk.log().constData());
 }

@@ -29,10 +29,12 @@ public:
         emit answered();
     }
 
-    static QCoro::Task<QString> read(QPointer<KeyGate> gate) {
+    static QCoro::Task<SecurityKeyStore::Reading> read(QPointer<KeyGate> gate) {
         gate->asked = true;
         co_await qCoro(gate.data(), &KeyGate::answered);
-        co_return gate ? gate->key : QString();
+        co_return SecurityKeyStore::Reading{.outcome = SecurityKeyStore::Reading::Outcome::stored,
+                                            .key = gate ? gate->key : QString(),
+                                            .problem = {}};
     }
 
 signals:

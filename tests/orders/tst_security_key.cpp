@@ -39,6 +39,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(SecurityKeyStore::Reading::Outcome)
+
 class SecurityKeyTest : public DeskTest {
     Q_OBJECT
 
@@ -47,6 +49,8 @@ private slots:
     void withoutStoredKeyTheOlderPreferenceServes();
     void unreachableStoreReadsAsNoKey();
     void silentStoreIsGivenUpOn();
+    void keyMissingAtStartIsReadAgainEachInterval_data();
+    void keyMissingAtStartIsReadAgainEachInterval();
 
 private:
     // A desk reading the key from the real credential store.
@@ -66,7 +70,7 @@ void SecurityKeyTest::startDeskOnTheStore() {
 void SecurityKeyTest::storedKeyServesBeforeTheOlderPreference() {
     BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     QCOMPARE(failureOf(SecurityKeyStore::write(m_shop->key())), QStringLiteral("<no error>"));
-    QCOMPARE(outcomeOf(SecurityKeyStore::read()).value, std::optional<QString>(m_shop->key()));
+    QCOMPARE(outcomeOf(SecurityKeyStore::read()).value->key, m_shop->key());
 
     // The older preference holds a key the shop refuses: it must not be the one used.
     writePreferences({{"baseUrl", m_shop->shopUrl()}, {"securityKey", "old-and-wrong"}});
@@ -86,7 +90,7 @@ void SecurityKeyTest::withoutStoredKeyTheOlderPreferenceServes() {
              QStringLiteral("<no error>"));
     // An empty key removes the entry.
     QCOMPARE(failureOf(SecurityKeyStore::write(QString())), QStringLiteral("<no error>"));
-    QCOMPARE(outcomeOf(SecurityKeyStore::read()).value, std::optional<QString>(QString()));
+    QCOMPARE(outcomeOf(SecurityKeyStore::read()).value->outcome, SecurityKeyStore::Reading::Outcome::notStored);
 
     writePreferences(shopPreferences(*m_shop));
     startDeskOnTheStore();
@@ -103,7 +107,7 @@ void SecurityKeyTest::unreachableStoreReadsAsNoKey() {
     // No limit to hide behind: the store itself must say that it cannot be reached.
     const auto read = follow(SecurityKeyStore::read(std::chrono::hours(1)));
     QTRY_VERIFY_WITH_TIMEOUT(read->done, kWaitMs);
-    QCOMPARE(read->value, std::optional<QString>(QString()));
+    QCOMPARE(read->value->outcome, SecurityKeyStore::Reading::Outcome::unreadable);
     QVERIFY(failureOf(SecurityKeyStore::write(QStringLiteral("x"), std::chrono::hours(1))) !=
             QStringLiteral("<no error>"));
 
@@ -126,11 +130,55 @@ void SecurityKeyTest::silentStoreIsGivenUpOn() {
 
     const auto read = follow(SecurityKeyStore::read(300ms));
     QTRY_VERIFY_WITH_TIMEOUT(read->done, kWaitMs);
-    QCOMPARE(read->value, std::optional<QString>(QString()));
+    QCOMPARE(read->value->outcome, SecurityKeyStore::Reading::Outcome::unreadable);
     QVERIFY(service.calls > 0);
 
     bus.unregisterService(QStringLiteral("org.freedesktop.secrets"));
     bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+}
+
+void SecurityKeyTest::keyMissingAtStartIsReadAgainEachInterval_data() {
+    QTest::addColumn<SecurityKeyStore::Reading::Outcome>("before");
+    QTest::addColumn<bool>("waitingForKey");
+    QTest::newRow("keyring still locked") << SecurityKeyStore::Reading::Outcome::unreadable << true;
+    // Stored later by another session: nothing to wait for as far as the desk knew.
+    QTest::newRow("none stored yet") << SecurityKeyStore::Reading::Outcome::notStored << false;
+}
+
+void SecurityKeyTest::keyMissingAtStartIsReadAgainEachInterval() {
+    QFETCH(SecurityKeyStore::Reading::Outcome, before);
+    QFETCH(bool, waitingForKey);
+    writePreferences({{DeskSettings::kShopUrlKey, m_shop->shopUrl()}});
+    m_shop->addOrders({todayOrder(2)});
+    auto reads = std::make_shared<int>(0);
+    auto answer = std::make_shared<SecurityKeyStore::Reading>(SecurityKeyStore::Reading{.outcome = before, .key = {}, .problem = {}});
+    OrdersControllerDependencies dependencies = testDependencies(m_clock, m_sounds);
+    dependencies.readSecurityKey = [reads, answer]() -> QCoro::Task<SecurityKeyStore::Reading> {
+        ++*reads;
+        co_return *answer;
+    };
+    m_desk = std::make_unique<OrdersController>(std::move(dependencies));
+    m_watch = std::make_unique<DeskWatch>(*m_desk);
+    const auto started = follow(m_desk->init());
+    QTRY_VERIFY_WITH_TIMEOUT(started->done, kWaitMs);
+    QVERIFY(!m_desk->shopConfigured());
+    QCOMPARE(m_desk->waitingForKey(), waitingForKey);
+    QCOMPARE(*reads, 1);
+
+    // Never more often than the refresh interval.
+    const std::chrono::seconds interval(m_desk->refreshIntervalSeconds());
+    m_clock->advance(interval - 1s);
+    QCOMPARE(*reads, 1);
+    m_clock->advance(1s);
+    QTRY_COMPARE_WITH_TIMEOUT(*reads, 2, kWaitMs);
+    QVERIFY(!m_desk->shopConfigured());
+    QVERIFY(m_shop->requests().isEmpty());
+
+    *answer = {.outcome = SecurityKeyStore::Reading::Outcome::stored, .key = m_shop->key(), .problem = {}};
+    m_clock->advance(interval);
+    QTRY_VERIFY_WITH_TIMEOUT(m_desk->shopConfigured() && m_desk->printedCount() == 1, kWaitMs);
+    QVERIFY(!m_desk->waitingForKey());
+    QCOMPARE(*reads, 3);
 }
 
 QTEST_MAIN(SecurityKeyTest)

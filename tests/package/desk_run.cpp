@@ -1,16 +1,14 @@
 #include "desk_run.h"
 
-#include "../desk/desk_process.h"
-#include "../orders/desk_fixture.h"
-#include "models/printer_config_store.h"
+#include "services/desk_settings.h"
 #include "services/security_key_store.h"
+#include "support/desk_fixture.h"
 #include "support/task_outcome.h"
 
 #include <csignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTest>
 
@@ -57,7 +55,7 @@ void DeskRun::prepare() {
     // Xvfb names its display once it takes clients.
     while (!m_display.canReadLine())
         QVERIFY2(m_display.waitForReadyRead(kWaitMs), m_display.readAllStandardError().constData());
-    m_environment = deskEnvironment(m_home);
+    m_environment = m_home.environment();
     // What a desktop session adds to what Qt loads (its platform theme, its input method) comes with
     // that desktop: the desk runs as on a bare X display, whoever runs the test.
     for (const char* desktop : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME",
@@ -106,14 +104,13 @@ void DeskRun::pollShopOverHttps() {
 }
 
 void DeskRun::writeSettings(const QString& shopUrl) {
-    QSettings settings(deskSettingsFile(m_home), QSettings::NativeFormat);
-    settings.setValue(QStringLiteral("baseUrl"), shopUrl);
-    settings.setValue(QStringLiteral("language"), QStringLiteral("en"));
+    DeskHome::Settings settings;
+    settings.desk.shopUrl = shopUrl;
     // The shortest interval, so that the shop hears from a desk soon after it starts.
-    settings.setValue(QStringLiteral("refresh_interval_seconds"), 10);
-    PrinterConfigStore::save(settings, networkPrinter(m_printer->port()));
-    settings.sync();
-    QCOMPARE(settings.status(), QSettings::NoError);
+    settings.desk.refreshInterval = DeskSettings::kMinRefreshInterval;
+    settings.printer = networkPrinter(m_printer->port());
+    settings.language = QStringLiteral("en");
+    QCOMPARE(m_home.write(settings), QString());
 }
 
 void DeskRun::startDesk() {
@@ -141,7 +138,7 @@ int DeskRun::tickets() const {
 }
 
 QString DeskRun::ledgerFile() const {
-    return m_home.filePath(QStringLiteral("data/Talvenor/Brevalo/print-ledger.sqlite"));
+    return QDir(m_home.dataFolder()).filePath(QStringLiteral("print-ledger.sqlite"));
 }
 
 } // namespace brevalo

@@ -8,6 +8,7 @@
 // before each stop: what a package of the desk must bring.
 
 #include "support/demo_shop_process.h"
+#include "support/desk_home.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <memory>
@@ -16,7 +17,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 namespace brevalo {
 
@@ -58,7 +58,7 @@ private:
     QProcess m_display;
     std::unique_ptr<DemoShopProcess> m_shop;
     std::unique_ptr<VirtualPrinterProcess> m_printer;
-    QTemporaryDir m_home;
+    DeskHome m_home;
     QProcess m_desk;
     QByteArray m_log;
     QSet<QString> m_mapped;

@@ -8,6 +8,8 @@
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
 #include "support/desk_fixture.h"
+#include "support/keyring_lock.h"
+#include "support/secret_service.h"
 #include "screens/settings_screen.h"
 #include "screens/setup_parts.h"
 #include "services/autostart.h"
@@ -17,10 +19,13 @@
 #include "support_printer/virtual_printer_process.h"
 #include "setup_screens/recording_driver_printer.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -56,8 +61,10 @@ private slots:
     void autostartEntryIsWrittenAndRemoved_data();
     void autostartEntryIsWrittenAndRemoved();
 
+    void keyOfALockedKeyringIsKeptBySave();
+
     // Run without any session bus: the credential store cannot be reached.
-    void unreachableStoreRefusesTheSave();
+    void unreachableStoreStillSavesTheRest();
 
 private:
     void open(SettingsServices services = {});
@@ -231,7 +238,7 @@ void SettingsScreenTest::urlIsStoredTrimmedAndWithoutItsKey() {
     waitForMessage();
     QCOMPARE(m_screen->messageBar()->text(), QStringLiteral("Settings saved"));
     QCOMPARE(QSettings().value(QStringLiteral("baseUrl")).toString(), storedUrl);
-    QCOMPARE(*outcomeOf(SecurityKeyStore::read()).value, storedKey);
+    QCOMPARE(outcomeOf(SecurityKeyStore::read()).value->key, storedKey);
     // The key is nowhere in the preferences file.
     const QString file = preferencesFile();
     QVERIFY(!file.contains(QStringLiteral("securityKey")));
@@ -263,7 +270,7 @@ void SettingsScreenTest::olderKeyMovesToTheCredentialStore() {
     QCOMPARE(m_screen->keyField()->echoMode(), QLineEdit::Password);
     press(m_screen->saveButton());
     waitForMessage();
-    QCOMPARE(*outcomeOf(SecurityKeyStore::read()).value, QStringLiteral("older-key"));
+    QCOMPARE(outcomeOf(SecurityKeyStore::read()).value->key, QStringLiteral("older-key"));
     QVERIFY(!QSettings().contains(QStringLiteral("securityKey")));
     QVERIFY(!preferencesFile().contains(QStringLiteral("older-key")));
 }
@@ -460,9 +467,34 @@ void SettingsScreenTest::autostartEntryIsWrittenAndRemoved() {
     QVERIFY(!m_screen->startWithComputerSwitch()->isChecked());
 }
 
-// ---- No credential store
+// ---- A credential store that cannot be read, or none
 
-void SettingsScreenTest::unreachableStoreRefusesTheSave() {
+void SettingsScreenTest::keyOfALockedKeyringIsKeptBySave() {
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
+    QVERIFY(!outcomeOf(SecurityKeyStore::write(QStringLiteral("stored-key"))).error);
+    writePreferences({{DeskSettings::kShopUrlKey, m_shop->shopUrl()}});
+    QVERIFY(lockKeyring());
+    // The later tests need the keyring open, whatever happens here.
+    const auto unlockAtTheEnd = qScopeGuard([] { unlockKeyring(); });
+    open();
+    QCOMPARE(m_screen->keyField()->text(), QString());
+    const QList<QLabel*> labels = m_screen->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* label) {
+        return label->isVisible() && label->text().startsWith(QStringLiteral("The stored key cannot be read right now"));
+    }));
+
+    // Someone types the keyring's password while the screen is open, then saves another change.
+    QVERIFY(unlockKeyring());
+    type(m_screen->refreshField(), QStringLiteral("45"));
+    press(m_screen->saveButton());
+    waitForMessage();
+    QCOMPARE(m_screen->messageBar()->text(), QStringLiteral("Settings saved"));
+    QCOMPARE(QSettings().value(DeskSettings::kRefreshIntervalKey).toInt(), 45);
+    QCOMPARE(outcomeOf(SecurityKeyStore::read()).value->key, QStringLiteral("stored-key"));
+}
+
+
+void SettingsScreenTest::unreachableStoreStillSavesTheRest() {
     if (!qEnvironmentVariableIsSet("BREVALO_TEST_NO_SESSION_BUS"))
         QSKIP("runs without a session bus");
     SettingsServices services;
@@ -474,13 +506,14 @@ void SettingsScreenTest::unreachableStoreRefusesTheSave() {
     press(m_screen->saveButton());
     waitForMessage();
     QVERIFY2(m_screen->messageBar()->text().startsWith(
-                 QStringLiteral("Nothing was saved: the credential store cannot keep the security key (")),
+                 QStringLiteral("Security key not saved: the credential store cannot keep it (")),
              qPrintable(m_screen->messageBar()->text()));
     QVERIFY(m_screen->messageBar()->isError());
+    // The key is nowhere in the preferences, the rest is there.
     const QString file = preferencesFile();
-    QVERIFY2(!file.contains(QStringLiteral("typed-key")) && !file.contains(QStringLiteral("in-url-key")) &&
-                 !file.contains(QStringLiteral("baseUrl")) && !file.contains(QStringLiteral("refresh")),
-             qPrintable(file));
+    QVERIFY2(!file.contains(QStringLiteral("typed-key")) && !file.contains(QStringLiteral("in-url-key")), qPrintable(file));
+    QCOMPARE(QSettings().value(DeskSettings::kShopUrlKey).toString(), QStringLiteral("https://shop.test/"));
+    QCOMPARE(QSettings().value(DeskSettings::kRefreshIntervalKey).toInt(), 60);
 }
 
 QTEST_MAIN(SettingsScreenTest)

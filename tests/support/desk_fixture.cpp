@@ -24,8 +24,8 @@ QCoro::Task<> played() {
     co_return;
 }
 
-QCoro::Task<QString> noStoredKey() {
-    co_return QString();
+QCoro::Task<SecurityKeyStore::Reading> noStoredKey() {
+    co_return SecurityKeyStore::Reading{.outcome = SecurityKeyStore::Reading::Outcome::notStored, .key = {}, .problem = {}};
 }
 
 } // namespace
