@@ -198,7 +198,7 @@ void OrdersController::followKeyWait() {
         return;
     m_keyMissing = missing;
     if (missing)
-        qCWarning(lcOrders).noquote() << QStringLiteral("The shop's address is set but the security key cannot be "
+        qCWarning(lcOrders).noquote() << QStringLiteral("The shop's address is set but no security key could be "
                                                         "read (%1); reading it again at every refresh")
                                              .arg(m_settings.securityKeyProblem);
     else if (m_api)

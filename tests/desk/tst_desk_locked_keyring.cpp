@@ -52,7 +52,7 @@ void DeskLockedKeyringTest::deskStartedOnALockedKeyringPrintsOnceItIsUnlocked() 
     // Each reading of the store, to see the desk ask again while the keyring stays locked.
     desk.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brevalo.keystore.debug=true"));
     QVERIFY2(desk.start(), qPrintable(desk.errorString()));
-    QVERIFY2(waitUntil([&] { return desk.log().contains("security key cannot be read"); },
+    QVERIFY2(waitUntil([&] { return desk.log().contains("no security key could be read (the keyring holding it is locked)"); },
                        std::chrono::milliseconds(kWaitMs)),
              desk.log().constData());
     // A second reading at the next refresh, still locked: nothing reached the shop or the printer.
