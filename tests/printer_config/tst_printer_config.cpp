@@ -211,17 +211,17 @@ void PrinterConfigTest::summaryInCurrentLanguage_data() {
     QTest::newRow("en network other port")
         << u"en"_s << network9101 << u"Network · 192.168.1.50:9101 · ESC/POS · 80 mm"_s;
     QTest::newRow("fr windows raw") << u"fr"_s << windowsRaw
-                                    << u"Installée sur ce PC · Windows · ESC/POS · 58 mm"_s;
+                                    << u"Installée sur ce PC · CUPS · ESC/POS · 58 mm"_s;
     QTest::newRow("es windows raw") << u"es"_s << windowsRaw
-                                    << u"Instalada en este PC · Windows · ESC/POS · 58 mm"_s;
+                                    << u"Instalada en este PC · CUPS · ESC/POS · 58 mm"_s;
     QTest::newRow("en windows raw") << u"en"_s << windowsRaw
-                                    << u"Installed on this PC · Windows · ESC/POS · 58 mm"_s;
+                                    << u"Installed on this PC · CUPS · ESC/POS · 58 mm"_s;
     QTest::newRow("fr windows driver")
-        << u"fr"_s << windowsDriver << u"Installée sur ce PC · Windows · pilote Windows · 80 mm"_s;
+        << u"fr"_s << windowsDriver << u"Installée sur ce PC · CUPS · pilote de l'imprimante · 80 mm"_s;
     QTest::newRow("es windows driver")
-        << u"es"_s << windowsDriver << u"Instalada en este PC · Windows · controlador de Windows · 80 mm"_s;
+        << u"es"_s << windowsDriver << u"Instalada en este PC · CUPS · controlador de la impresora · 80 mm"_s;
     QTest::newRow("en windows driver")
-        << u"en"_s << windowsDriver << u"Installed on this PC · Windows · Windows driver · 80 mm"_s;
+        << u"en"_s << windowsDriver << u"Installed on this PC · CUPS · printer driver · 80 mm"_s;
     QTest::newRow("en bluetooth") << u"en"_s << bluetooth
                                   << u"Bluetooth · 00:11:62:AA:BB:CC · STAR · 58 mm"_s;
     QTest::newRow("fr network driver mode ignored")
