@@ -7,7 +7,7 @@
 // event loop: wholeDayFilled times the fill until every card is in place, and reports the longest
 // turn, which is the longest a press or a key could wait meanwhile.
 #include "dashboard/cards_in_view.h"
-#include "orders/desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "screens/dashboard_screen.h"
 #include "screens/order_card.h"
 #include "components/theme.h"

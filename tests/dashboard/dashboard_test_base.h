@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "components/theme.h"
 #include "l10n/language.h"
 

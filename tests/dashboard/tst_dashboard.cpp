@@ -1,7 +1,7 @@
 #include "dashboard/cards_in_view.h"
 #include "dashboard/dashboard_test_base.h"
 #include "l10n/text_catalog.h"
-#include "orders/desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "screens/dashboard_panels.h"
 #include "screens/dashboard_screen.h"
 #include "screens/order_card.h"

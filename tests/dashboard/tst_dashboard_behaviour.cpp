@@ -5,7 +5,7 @@
 #include "components/dialog_waits.h"
 #include "components/screen_stack.h"
 #include "dashboard/dashboard_test_base.h"
-#include "orders/desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "screens/dashboard_panels.h"
 #include "screens/dashboard_screen.h"
 #include "screens/side_menu.h"

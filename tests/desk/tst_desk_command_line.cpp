@@ -1,14 +1,14 @@
 // The desk program's command line: what it prints and the exit code it ends with, before and
 // without any window (so with no display at all).
 
-#include "desk_process.h"
+#include "support/desk_home.h"
+#include "support/desk_process.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
+using namespace std::chrono_literals;
 
 class DeskCommandLineTest : public QObject {
     Q_OBJECT
@@ -45,22 +45,19 @@ void DeskCommandLineTest::answersAndExitsWithoutAWindow() {
     QFETCH(int, exitCode);
     QFETCH(QString, standardOutput);
     QFETCH(QString, standardError);
-    QTemporaryDir home;
-    QProcess desk;
+    DeskHome home;
+    DeskProcess desk(home);
     // The X platform with no display: a window would end the program with Qt's own error and code.
-    QProcessEnvironment environment = deskEnvironment(home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    desk.setProcessEnvironment(environment);
-    desk.start(QStringLiteral(BREVALO_DESK_PATH), arguments);
-    QVERIFY(desk.waitForFinished(10'000));
-    const QString out = QString::fromLocal8Bit(desk.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(desk.readAllStandardError());
-    QCOMPARE(desk.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(desk.exitCode() == exitCode, qPrintable(out + err));
+    desk.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QVERIFY2(desk.start(arguments), qPrintable(desk.errorString()));
+    const std::optional<int> ended = desk.waitForExit(10s);
+    const QString out = QString::fromLocal8Bit(desk.output());
+    const QString err = QString::fromLocal8Bit(desk.log());
+    QVERIFY2(ended == exitCode, qPrintable(out + err));
     QVERIFY2(standardOutput.isEmpty() ? out.isEmpty() : out.contains(standardOutput), qPrintable(out));
     QVERIFY2(standardError.isEmpty() ? err.isEmpty() : err.contains(standardError), qPrintable(err));
     // Nothing was started: no preferences written.
-    QVERIFY(!QFile::exists(deskSettingsFile(home)));
+    QVERIFY(!QFile::exists(home.preferencesFile()));
 }
 
 QTEST_GUILESS_MAIN(DeskCommandLineTest)

@@ -4,31 +4,28 @@
 // make. The desk starts anyway, says once that the printer configuration is unreadable, and works
 // with the settings that are intact.
 
-#include "../orders/desk_fixture.h"
-#include "desk_process.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/desk_home.h"
+#include "support/desk_process.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 
-#include <csignal>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
+using namespace std::chrono_literals;
 
 namespace {
 
 const QByteArray kUnreadablePrinter = QByteArrayLiteral("Printer configuration unreadable");
 
 // Longer than the desk's default of 30 s, so that a desk which lost it polls visibly sooner.
-constexpr qint64 kRefreshSeconds = 35;
+constexpr std::chrono::seconds kRefreshInterval = 35s;
 
 // When the shop received each "orders" request, in its own milliseconds.
 QList<qint64> ordersArrivals(DemoShopProcess& shop) {
@@ -54,8 +51,7 @@ private slots:
 };
 
 void DeskDamagedPreferencesTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
 }
 
 void DeskDamagedPreferencesTest::deskStartsOnDamagedValuesAndKeepsItsOtherSettings() {
@@ -63,59 +59,46 @@ void DeskDamagedPreferencesTest::deskStartsOnDamagedValuesAndKeepsItsOtherSettin
     QVERIFY(shop.start());
     QCOMPARE(failureOf(SecurityKeyStore::write(shop.key())), QStringLiteral("<no error>"));
 
-    QTemporaryDir home;
+    DeskHome home;
     QVERIFY(home.isValid());
-    const QString settingsFile = deskSettingsFile(home);
-    QVERIFY(QDir().mkpath(QFileInfo(settingsFile).path()));
+    QCOMPARE(home.write({.desk = {.shopUrl = shop.shopUrl(), .refreshInterval = kRefreshInterval}}), QString());
+    QFile file(home.preferencesFile());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray preferences = file.readAll();
     // The damage comes first: a reader that stopped at it would lose the settings after it.
-    QByteArray preferences =
-        "[General]\n"
-        // Bytes that are not JSON where the printer configuration's JSON text belongs.
-        "printer_config=@ByteArray(\\0\\xff)\n"
-        // A list of 2^32 - 1 values in eight bytes: Qt reserves room for all of them (128 GiB)
-        // before reading the first, as in the fuzz finding
-        // tests/fuzz/regressions/printer_config_store/variant-list-count-reserves-52-gb.conf. Under
-        // an older printer key, which the desk reads when the current one is unreadable.
-        "star_printer_address=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n"
-        // A picture where the language belongs: Qt makes a QPixmap to read it, and ends a process
-        // that does so before its application object exists.
-        "language=@Variant(\\0\\0\\0A)\n";
-    preferences += "baseUrl=" + shop.shopUrl().toUtf8() + '\n';
-    preferences += "refresh_interval_seconds=" + QByteArray::number(kRefreshSeconds) + '\n';
-    {
-        QFile file(settingsFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(preferences), qint64(preferences.size()));
-    }
+    const QByteArray section = QByteArrayLiteral("[General]\n");
+    QVERIFY2(preferences.startsWith(section), preferences.constData());
+    preferences.insert(section.size(),
+                       // Bytes that are not JSON where the printer configuration's JSON text belongs.
+                       "printer_config=@ByteArray(\\0\\xff)\n"
+                       // A list of 2^32 - 1 values in eight bytes: Qt reserves room for all of them
+                       // (128 GiB) before reading the first, as in the fuzz finding
+                       // tests/fuzz/regressions/printer_config_store/variant-list-count-reserves-52-gb.conf.
+                       // Under an older printer key, which the desk reads when the current one is
+                       // unreadable.
+                       "star_printer_address=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\n"
+                       // A picture where the language belongs: Qt makes a QPixmap to read it, and ends
+                       // a process that does so before its application object exists.
+                       "language=@Variant(\\0\\0\\0A)\n");
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(preferences), qint64(preferences.size()));
+    file.close();
 
-    QProcess desk;
-    QByteArray log;
-    connect(&desk, &QProcess::readyReadStandardError, this,
-            [&desk, &log] { log += desk.readAllStandardError(); });
-    QVERIFY2(startDeskProcess(desk, home), qPrintable(desk.errorString()));
-    const auto stopDesk = qScopeGuard([&desk] {
-        if (desk.state() != QProcess::NotRunning) {
-            desk.kill();
-            desk.waitForFinished();
-        }
-    });
+    DeskProcess desk(home);
+    QVERIFY2(desk.start(), qPrintable(desk.errorString()));
 
     // The shop address and the interval after the damage are the ones used: the desk polls the
     // shop, then again no sooner than the interval of the file.
-    QTRY_VERIFY2_WITH_TIMEOUT(ordersArrivals(shop).size() >= 2, log.constData(),
-                              kRefreshSeconds * 1000 + kWaitMs);
+    const qint64 intervalMs = std::chrono::milliseconds(kRefreshInterval).count();
+    QTRY_VERIFY2_WITH_TIMEOUT(ordersArrivals(shop).size() >= 2, desk.log().constData(), intervalMs + kWaitMs);
     const QList<qint64> arrivals = ordersArrivals(shop);
-    QVERIFY2(arrivals.at(1) - arrivals.at(0) >= kRefreshSeconds * 1000,
+    QVERIFY2(arrivals.at(1) - arrivals.at(0) >= intervalMs,
              qPrintable(QStringLiteral("polls %1 ms apart").arg(arrivals.at(1) - arrivals.at(0))));
-    QVERIFY2(desk.state() == QProcess::Running, log.constData());
+    QVERIFY2(desk.isRunning(), desk.log().constData());
 
-    QCOMPARE(::kill(desk.processId(), SIGTERM), 0);
-    QVERIFY(desk.waitForFinished(kWaitMs));
-    log += desk.readAllStandardError();
-    QVERIFY2(desk.exitStatus() == QProcess::NormalExit, log.constData());
-    QCOMPARE(desk.exitCode(), 0);
+    QVERIFY2(desk.stop(), desk.log().constData());
     // Said when the desk read its settings, not again at each poll.
-    QVERIFY2(log.count(kUnreadablePrinter) == 1, log.constData());
+    QVERIFY2(desk.log().count(kUnreadablePrinter) == 1, desk.log().constData());
 }
 
 QTEST_MAIN(DeskDamagedPreferencesTest)

@@ -2,20 +2,16 @@
 // executable printing new orders through a private CUPS server, as raw jobs to the virtual printer
 // and through a queue's own driver.
 
-#include "../orders/desk_fixture.h"
-#include "desk_process.h"
-#include "l10n/language.h"
-#include "models/printer_config_store.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/desk_home.h"
+#include "support/desk_process.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/cups_server_process.h"
 #include "support_printer/virtual_printer_process.h"
 
-#include <csignal>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,9 +28,7 @@ class DeskInstalledPrinterTest : public QObject {
 
 private slots:
     void initTestCase() {
-        if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-            QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
-        Language::apply(QStringLiteral("en"));
+        BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
         QVERIFY2(m_printer.start(), qPrintable(m_printer.errorString()));
         // The desk started below inherits CUPS_SERVER and reaches this server only.
         QVERIFY2(m_cups.start(), qPrintable(m_cups.errorString()));
@@ -59,27 +53,16 @@ private slots:
         const QString shopName = shop.setShop({}).value(QLatin1String("shop_name")).toString();
         QCOMPARE(failureOf(SecurityKeyStore::write(shop.key())), QStringLiteral("<no error>"));
 
-        QTemporaryDir home;
+        DeskHome home;
         QVERIFY(home.isValid());
-        {
-            QSettings settings(deskSettingsFile(home), QSettings::NativeFormat);
-            settings.setValue(QStringLiteral("baseUrl"), shop.shopUrl());
-            settings.setValue(QStringLiteral("language"), QStringLiteral("en"));
-            PrinterConfigStore::save(settings, PrinterConfig(PrinterConnection::installed, queue, queue, 9100,
-                                                             PrinterLanguage::escPos, 80, mode));
-            settings.sync();
-            QCOMPARE(settings.status(), QSettings::NoError);
-        }
+        // The tickets are compared with the ones laid out here, in the language the desk is given.
+        const PrinterConfig installed(PrinterConnection::installed, queue, queue, 9100, PrinterLanguage::escPos, 80, mode);
+        QCOMPARE(home.write({.desk = {.shopUrl = shop.shopUrl()}, .printer = installed, .language = QStringLiteral("en")}),
+                 QString());
         const qsizetype printedBefore = m_printer.jobFiles().size();
 
-        QProcess desk;
-        QVERIFY2(startDeskProcess(desk, home), qPrintable(desk.errorString()));
-        const auto stopDesk = qScopeGuard([&desk] {
-            if (desk.state() != QProcess::NotRunning) {
-                desk.kill();
-                desk.waitForFinished();
-            }
-        });
+        DeskProcess desk(home);
+        QVERIFY2(desk.start(), qPrintable(desk.errorString()));
 
         // An order is marked printed only once its job has been printed by the queue.
         QTRY_COMPARE_WITH_TIMEOUT(requestedIds(shop, kMarkPrinted), (QStringList{"7", "8"}), kWaitMs);
@@ -94,9 +77,7 @@ private slots:
                      QString());
         }
 
-        QCOMPARE(::kill(desk.processId(), SIGTERM), 0);
-        QVERIFY(desk.waitForFinished(kWaitMs));
-        QCOMPARE(desk.exitCode(), 0);
+        QVERIFY2(desk.stop(), desk.log().constData());
         QCOMPARE(requestedIds(shop, kMarkPrinted), (QStringList{"7", "8"}));
     }
 

@@ -1,24 +1,25 @@
 // A first desk whose shop is set up but whose printer is not, on a display of its own: a person sets
-// the printer up through the printer wizard as the banner offers it (set_up_printer_as_staff.py plays
-// their hands through the accessibility bus): network, the printer's address typed by hand, a test
-// page, the answer. Once saved, the desk prints the shop's orders on that printer by itself.
+// the printer up through the printer wizard as the banner offers it (their hands played through the
+// accessibility bus): network, the printer's address typed by hand, a test page, the answer. Once
+// saved, the desk prints the shop's orders on that printer by itself.
 
-#include "../orders/desk_fixture.h"
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
+#include "services/desk_settings.h"
 #include "services/printing/printer_service.h"
 #include "services/security_key_store.h"
 #include "services/ticket_renderer.h"
-#include "staff_display.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/desk_home.h"
+#include "support/desk_process.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
+#include "support/virtual_display.h"
 #include "support_printer/ticket_comparison.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
@@ -53,32 +54,32 @@ private slots:
 };
 
 void DeskPrinterSetUpByStaffTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     // The printer search the staff start must not reach this computer's networks.
     if (const QString why = qEnvironmentVariable("BREVALO_TEST_NETWORK_UNAVAILABLE"); !why.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("needs tests/desk/with-loopback-only: ") + why));
-    const QStringList missing = StaffDisplay::missingTools();
+        QSKIP(qPrintable(QStringLiteral("needs scripts/lib/with-loopback-only: ") + why));
+    const QStringList missing = VirtualDisplay::missingTools({});
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ') + QStringLiteral(" missing: run scripts/setup")));
     Language::apply(QStringLiteral("en"));
 }
 
 void DeskPrinterSetUpByStaffTest::staffSetThePrinterUpAndTheDeskPrintsOnIt_data() {
     QTest::addColumn<QStringList>("printerArguments");
-    QTest::addColumn<QStringList>("staffArguments");
+    // The staff answer the first test page "odd characters" and try the type the advice proposes.
+    QTest::addColumn<bool>("oddCharacters");
     QTest::addColumn<QStringList>("testPageJobs");
     QTest::addColumn<PrinterLanguage>("saved");
     QTest::newRow("printer of both languages, test page right at once")
-        << QStringList() << QStringList() << QStringList{"-escpos.png"} << PrinterLanguage::escPos;
+        << QStringList() << false << QStringList{"-escpos.png"} << PrinterLanguage::escPos;
     // The draft says ESC/POS: the first page comes out as odd characters, the advice proposes Star.
     QTest::newRow("Star printer, odd characters corrected")
-        << QStringList{"--language", "star"} << QStringList{"--odd-characters"}
-        << QStringList{"-text.png", "-star.png"} << PrinterLanguage::starGraphic;
+        << QStringList{"--language", "star"} << true << QStringList{"-text.png", "-star.png"}
+        << PrinterLanguage::starGraphic;
 }
 
 void DeskPrinterSetUpByStaffTest::staffSetThePrinterUpAndTheDeskPrintsOnIt() {
     QFETCH(QStringList, printerArguments);
-    QFETCH(QStringList, staffArguments);
+    QFETCH(bool, oddCharacters);
     QFETCH(QStringList, testPageJobs);
     QFETCH(PrinterLanguage, saved);
 
@@ -91,33 +92,54 @@ void DeskPrinterSetUpByStaffTest::staffSetThePrinterUpAndTheDeskPrintsOnIt() {
     QVERIFY2(printer.start(printerArguments), qPrintable(printer.errorString()));
 
     // The shop is set up, no printer is: the dashboard shows the missing-printer banner.
-    QTemporaryDir home;
+    DeskHome home;
     QVERIFY(home.isValid());
-    const QString settingsFile = deskSettingsFile(home);
-    {
-        QSettings preferences(settingsFile, QSettings::IniFormat);
-        preferences.setValue(QStringLiteral("baseUrl"), shop.shopUrl());
-        preferences.setValue(QStringLiteral("refresh_interval_seconds"), 10);
-    }
+    QCOMPARE(home.write({.desk = {.shopUrl = shop.shopUrl(), .refreshInterval = DeskSettings::kMinRefreshInterval}}),
+             QString());
 
-    StaffDisplay display;
-    QVERIFY(display.start(kWaitMs));
-    QVERIFY(display.startDesk(home));
+    VirtualDisplay display;
+    QVERIFY2(display.start({}), qPrintable(display.errorString()));
+    DeskProcess desk(home, display);
+    QVERIFY2(desk.start(), qPrintable(desk.errorString()));
+    const AccessibilityClient& staff = display.accessibility();
 
-    // With BREVALO_SCREENSHOT_DIR set, the screen at each step is saved there, in a folder per row.
-    QStringList arguments = QStringList{QStringLiteral("127.0.0.1"), QString::number(printer.port())} + staffArguments;
-    if (const QString shots = qEnvironmentVariable("BREVALO_SCREENSHOT_DIR"); !shots.isEmpty()) {
-        const QString folder = QDir(shots).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
-        QVERIFY(QDir().mkpath(folder));
-        arguments << QStringLiteral("--shots") << folder;
-    }
+    // With BREVALO_SCREENSHOTS set, the screen at each step is saved there, in a folder per row.
+    const QString shots = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u'/';
     const QDateTime setUpStarted = QDateTime::currentDateTime();
-    QCOMPARE(display.playStaff(QStringLiteral("set_up_printer_as_staff.py"), arguments, 180000), 0);
+    QCOMPARE(staff.waitFor(QStringLiteral("push button"), QStringLiteral("Set up")), QString());
+    display.screenshot(shots + QStringLiteral("e2e-0-dashboard"));
+    QCOMPARE(staff.press(QStringLiteral("push button"), QStringLiteral("Set up")), QString());
+    display.screenshot(shots + QStringLiteral("e2e-1-connection"));
+    QCOMPARE(staff.press(QStringLiteral("push button"), QStringLiteral("Network (Wi-Fi or cable)")), QString());
+    // Started on the loopback alone, the search ends with nothing found.
+    QCOMPARE(staff.waitFor(QStringLiteral("label"), QStringLiteral("No printer found automatically.")), QString());
+    display.screenshot(shots + QStringLiteral("e2e-2-network"));
+    QCOMPARE(staff.typeInto(QStringLiteral("text"), QStringLiteral("IP address"), QStringLiteral("127.0.0.1")), QString());
+    QCOMPARE(staff.typeInto(QStringLiteral("text"), QStringLiteral("Port"), QString::number(printer.port())), QString());
+    QCOMPARE(staff.tabToAndPress(QStringLiteral("push button"), QStringLiteral("Use this address")), QString());
+    QCOMPARE(staff.waitFor(QStringLiteral("push button"), QStringLiteral("Print a test page")), QString());
+    display.screenshot(shots + QStringLiteral("e2e-3-type-and-paper"));
+    QCOMPARE(staff.tabToAndPress(QStringLiteral("push button"), QStringLiteral("Print a test page")), QString());
+    QCOMPARE(staff.waitFor(QStringLiteral("push button"), QStringLiteral("Yes, save this printer")), QString());
+    display.screenshot(shots + QStringLiteral("e2e-4-result"));
+    if (oddCharacters) {
+        QCOMPARE(staff.tabToAndPress(QStringLiteral("push button"),
+                                     QStringLiteral("No, odd characters or an incomplete receipt")),
+                 QString());
+        const QString otherType = QStringLiteral("Try \"STAR (TSP100\u2026)\"");
+        QCOMPARE(staff.waitFor(QStringLiteral("push button"), otherType), QString());
+        display.screenshot(shots + QStringLiteral("e2e-5-advice"));
+        QCOMPARE(staff.press(QStringLiteral("push button"), otherType), QString());
+        QCOMPARE(staff.waitFor(QStringLiteral("push button"), QStringLiteral("Yes, save this printer")), QString());
+        display.screenshot(shots + QStringLiteral("e2e-6-corrected"));
+    }
+    QCOMPARE(staff.tabToAndPress(QStringLiteral("push button"), QStringLiteral("Yes, save this printer")), QString());
+    QCOMPARE(staff.waitFor(QStringLiteral("push button"), QStringLiteral("Menu")), QString());
+    display.screenshot(shots + QStringLiteral("e2e-7-dashboard"));
     const QDateTime setUpEnded = QDateTime::currentDateTime();
 
     // Saved only after the answer yes, with the type the last test page was printed in.
-    const std::optional<PrinterConfig> config =
-        PrinterConfigStore::read(QSettings(settingsFile, QSettings::IniFormat));
+    const std::optional<PrinterConfig> config = PrinterConfigStore::load();
     QVERIFY(config);
     QCOMPARE(config->connection(), PrinterConnection::network);
     QCOMPARE(config->address(), QStringLiteral("127.0.0.1"));
@@ -135,7 +157,7 @@ void DeskPrinterSetUpByStaffTest::staffSetThePrinterUpAndTheDeskPrintsOnIt() {
     QCOMPARE(differenceFromTicket(jobs.at(pages + 1), shop.order(8), shopName), QString());
     QTRY_COMPARE_WITH_TIMEOUT(requestedIds(shop, QStringLiteral("mark_printed")), (QStringList{"7", "8"}), kWaitMs);
 
-    QVERIFY(display.stopDesk());
+    QVERIFY2(desk.stop(), desk.log().constData());
 }
 
 QTEST_MAIN(DeskPrinterSetUpByStaffTest)

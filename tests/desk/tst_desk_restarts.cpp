@@ -3,12 +3,12 @@
 // once (or again, when whether paper came out cannot be known), every mark reaches the shop, and a
 // ledger file that fails never stops the printing.
 
-#include "../orders/desk_fixture.h"
-#include "desk_process.h"
-#include "models/printer_config_store.h"
-#include "l10n/language.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/desk_home.h"
+#include "support/desk_process.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
@@ -18,10 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
@@ -91,30 +89,28 @@ private slots:
     void unusableLedgerLeavesPrintingAsItWas();
 
 private:
-    // Starts the desk program on the prepared home; check QTest::currentTestFailed() after it.
+    // Starts the desk program on the prepared home, again after a stop; check
+    // QTest::currentTestFailed() after it.
     void startDesk();
     void stopDesk(int signalNumber);
-    // Everything the desk wrote on stderr so far.
-    QByteArray deskErrors();
+    // Everything the desk wrote on stderr so far, over its runs.
+    QByteArray deskErrors() { return m_desk->log(); }
     // The lines of the desk's stderr that contain `fragment`.
     QList<QByteArray> errorLines(const QByteArray& fragment);
-    QString dataFolder() const { return m_home->filePath(QStringLiteral("data/Talvenor/Brevalo")); }
+    QString dataFolder() const { return m_home->dataFolder(); }
     QString ledgerFile() const { return QDir(dataFolder()).filePath(kLedgerName); }
     // The complete tickets printed, in order.
     QStringList tickets() const;
 
     std::unique_ptr<DemoShopProcess> m_shop;
     std::unique_ptr<VirtualPrinterProcess> m_printer;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QProcess> m_desk;
-    QByteArray m_errors;
+    std::unique_ptr<DeskHome> m_home;
+    std::unique_ptr<DeskProcess> m_desk;
     QString m_mounted;
 };
 
 void DeskRestartsTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
-    Language::apply(QStringLiteral("en"));
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
 }
 
 void DeskRestartsTest::init() {
@@ -123,25 +119,22 @@ void DeskRestartsTest::init() {
     m_printer = std::make_unique<VirtualPrinterProcess>();
     QVERIFY2(m_printer->start(), qPrintable(m_printer->errorString()));
     QCOMPARE(failureOf(SecurityKeyStore::write(m_shop->key())), QStringLiteral("<no error>"));
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<DeskHome>();
     QVERIFY(m_home->isValid());
-    QSettings settings(deskSettingsFile(*m_home), QSettings::NativeFormat);
-    settings.setValue(QStringLiteral("baseUrl"), m_shop->shopUrl());
-    settings.setValue(QStringLiteral("language"), QStringLiteral("en"));
-    settings.setValue(QStringLiteral("new_order_sound_enabled"), false);
-    // The shortest interval, so that orders added while the desk runs are printed soon.
-    settings.setValue(QStringLiteral("refresh_interval_seconds"), 10);
-    PrinterConfigStore::save(settings, networkPrinter(m_printer->port()));
-    settings.sync();
-    QCOMPARE(settings.status(), QSettings::NoError);
-    m_errors.clear();
+    // The tickets are compared with the ones laid out here, in the language the desk is given.
+    const PrinterConfig printer = networkPrinter(m_printer->port());
+    QCOMPARE(m_home->write({.desk = {.shopUrl = m_shop->shopUrl(),
+                                     .soundEnabled = false,
+                                     // The shortest, so that orders added while the desk runs are
+                                     // printed soon.
+                                     .refreshInterval = DeskSettings::kMinRefreshInterval},
+                            .printer = printer,
+                            .language = QStringLiteral("en")}),
+             QString());
+    m_desk = std::make_unique<DeskProcess>(*m_home);
 }
 
 void DeskRestartsTest::cleanup() {
-    if (m_desk && m_desk->state() != QProcess::NotRunning) {
-        m_desk->kill();
-        m_desk->waitForFinished();
-    }
     m_desk.reset();
     if (!m_mounted.isEmpty())
         QProcess::execute(QStringLiteral("umount"), {m_mounted});
@@ -152,25 +145,14 @@ void DeskRestartsTest::cleanup() {
 }
 
 void DeskRestartsTest::startDesk() {
-    m_desk = std::make_unique<QProcess>();
-    QVERIFY2(startDeskProcess(*m_desk, *m_home), qPrintable(m_desk->errorString()));
+    QVERIFY2(m_desk->start(), qPrintable(m_desk->errorString()));
 }
 
 void DeskRestartsTest::stopDesk(int signalNumber) {
-    QCOMPARE(::kill(pid_t(m_desk->processId()), signalNumber), 0);
-    QVERIFY(m_desk->waitForFinished(kWaitMs));
-    deskErrors();
-    if (signalNumber == SIGKILL) {
-        QCOMPARE(m_desk->exitStatus(), QProcess::CrashExit);
-    } else {
-        QVERIFY2(m_desk->exitStatus() == QProcess::NormalExit && m_desk->exitCode() == 0, m_errors.constData());
-    }
-}
-
-QByteArray DeskRestartsTest::deskErrors() {
-    if (m_desk)
-        m_errors += m_desk->readAllStandardError();
-    return m_errors;
+    if (signalNumber == SIGKILL)
+        QVERIFY(m_desk->kill());
+    else
+        QVERIFY2(m_desk->stop(signalNumber), m_desk->log().constData());
 }
 
 QList<QByteArray> DeskRestartsTest::errorLines(const QByteArray& fragment) {

@@ -3,19 +3,19 @@
 // honours maximise and full-screen requests (Openbox), seen through the accessibility service the
 // way a screen reader sees it: where its window and its title bar's buttons are on the screen.
 
-#include "../orders/desk_fixture.h"
-#include "accessible_tree.h"
-#include "desk_process.h"
+#include "components/window_placement.h"
+#include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/desk_home.h"
+#include "support/desk_process.h"
+#include "support/secret_service.h"
+#include "support/task_outcome.h"
+#include "support/virtual_display.h"
+#include "support/wait_until.h"
 
-#include <csignal>
 #include <functional>
-#include <QDeadlineTimer>
 #include <QRect>
-#include <QScopeGuard>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
@@ -23,84 +23,6 @@ using namespace brevalo;
 namespace {
 
 const QSize kDesignSize(1280, 800);
-
-// An X server (Xvfb) of one screen of this size, and the window manager when asked for one.
-class XServer {
-public:
-    ~XServer() {
-        for (QProcess* process : {&m_windowManager, &m_server}) {
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-            process->waitForFinished();
-        }
-    }
-
-    bool start(QSize size, bool withWindowManager, QString& error) {
-        // -displayfd 1: the server picks a free display and writes its number once it accepts clients.
-        // -noreset: it keeps its state when its last client leaves, as the probes here come and go.
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())});
-        while (!m_server.canReadLine()) {
-            if (!m_server.waitForReadyRead(kWaitMs)) {
-                error = QStringLiteral("Xvfb did not start: ") + QString::fromUtf8(m_server.readAllStandardError());
-                return false;
-            }
-        }
-        m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
-        if (!withWindowManager)
-            return true;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_name);
-        m_windowManager.setProcessEnvironment(environment);
-        m_windowManager.start(QStringLiteral("openbox"), {});
-        if (!m_windowManager.waitForStarted()) {
-            error = QStringLiteral("openbox: ") + m_windowManager.errorString();
-            return false;
-        }
-        // A window manager announces itself on the root window once it manages windows.
-        const QDeadlineTimer deadline(kWaitMs);
-        while (!deadline.hasExpired()) {
-            QProcess property;
-            property.start(QStringLiteral("xprop"), {QStringLiteral("-display"), m_name, QStringLiteral("-root"),
-                                                    QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            property.waitForFinished();
-            if (property.readAllStandardOutput().contains("window id"))
-                return true;
-            QTest::qWait(100);
-        }
-        error = QStringLiteral("openbox did not take the screen");
-        return false;
-    }
-
-    QString name() const { return m_name; }
-
-    // Presses and releases a key as the keyboard would (XTest), for the window that has the focus.
-    bool press(const QString& key) const {
-        QProcess xdotool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_name);
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
-        return xdotool.waitForFinished() && xdotool.exitCode() == 0;
-    }
-
-    // When BREVALO_SCREENSHOTS names a folder, the whole screen goes there as NAME.png.
-    void screenshot(const QString& name) const {
-        const QString folder = qEnvironmentVariable("BREVALO_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), m_name, QStringLiteral("-window"),
-                                                     QStringLiteral("root"), folder + QLatin1Char('/') + name + QStringLiteral(".png")});
-    }
-
-private:
-    QProcess m_server;
-    QProcess m_windowManager;
-    QString m_name;
-};
 
 // The desk's root window and its title bar, as published once the dashboard has replaced the splash.
 struct DeskWindow {
@@ -115,45 +37,37 @@ struct DeskWindow {
 
 // The desk's accessible tree is application > window > dashboard > title bar (its first part),
 // whose push buttons are the calendar, refresh and menu buttons.
-std::optional<DeskWindow> deskWindow(const AccessibilityBus& bus) {
-    const std::optional<AccessibleNode> application = bus.application(QStringLiteral("Brevalo"));
-    if (!application || application->children.isEmpty())
+std::optional<DeskWindow> deskWindow(const AccessibilityClient& client) {
+    const std::optional<AccessibleObject> application = client.application(QStringLiteral("Brevalo"));
+    if (!application)
         return std::nullopt;
-    const AccessibleNode& window = application->children.constFirst();
-    if (!window.showing || window.children.isEmpty() || window.children.constFirst().children.isEmpty())
+    // Each list is read once: the tree changes under the reader while the dashboard replaces the
+    // splash.
+    const QList<AccessibleObject> windows = application->children();
+    if (windows.isEmpty() || !windows.constFirst().showing())
         return std::nullopt;
-    const AccessibleNode& titleBar = window.children.constFirst().children.constFirst();
-    const QList<AccessibleNode> buttons = titleBar.showingDescendants(QStringLiteral("push button"));
+    const AccessibleObject& window = windows.constFirst();
+    const QList<AccessibleObject> windowParts = window.children();
+    if (windowParts.isEmpty())
+        return std::nullopt;
+    const QList<AccessibleObject> dashboardParts = windowParts.constFirst().children();
+    if (dashboardParts.isEmpty())
+        return std::nullopt;
+    const AccessibleObject& titleBar = dashboardParts.constFirst();
+    const QList<AccessibleObject> buttons = titleBar.showingDescendants(QStringLiteral("push button"));
     if (buttons.size() != 3)
         return std::nullopt;
-    const QList<AccessibleNode> labels = titleBar.showingDescendants(QStringLiteral("label"));
+    const QList<AccessibleObject> labels = titleBar.showingDescendants(QStringLiteral("label"));
     if (labels.isEmpty())
         return std::nullopt;
-    DeskWindow desk{.window = window.extents,
-                    .active = window.active,
+    DeskWindow desk{.window = window.extents(),
+                    .active = window.active(),
                     .titleButtons = {},
-                    .shopName = labels.constFirst().name,
-                    .shopNameExtents = labels.constFirst().extents};
-    for (const AccessibleNode& button : buttons)
-        desk.titleButtons.append(button.extents);
+                    .shopName = labels.constFirst().name(),
+                    .shopNameExtents = labels.constFirst().extents()};
+    for (const AccessibleObject& button : buttons)
+        desk.titleButtons.append(button.extents());
     return desk;
-}
-
-bool startDeskOn(QProcess& desk, const QTemporaryDir& home, const XServer& display, const QStringList& arguments) {
-    QProcessEnvironment environment = deskEnvironment(home);
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    desk.setProcessEnvironment(environment);
-    desk.setProcessChannelMode(QProcess::ForwardedChannels);
-    desk.start(QStringLiteral(BREVALO_DESK_PATH), arguments);
-    return desk.waitForStarted();
-}
-
-// Stops the desk as its service manager would, which closes its window and saves its placement.
-bool stopDesk(QProcess& desk) {
-    ::kill(desk.processId(), SIGTERM);
-    return desk.waitForFinished(kWaitMs) && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0;
 }
 
 QString describe(const std::optional<DeskWindow>& desk) {
@@ -175,6 +89,8 @@ class DeskScreensTest : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
 
     void windowAndTitleButtonsStayOnTheScreen_data();
     void windowAndTitleButtonsStayOnTheScreen();
@@ -186,34 +102,53 @@ private slots:
     void fullScreenFromTheCommandLineAndF11();
 
 private:
+    // Starts a display of this size; check QTest::currentTestFailed() after it.
+    void startDisplay(QSize size, bool windowManager);
     // Waits until the dashboard is published and the window satisfies `settled`.
     std::optional<DeskWindow> waitForDesk(const std::function<bool(const DeskWindow&)>& settled);
+    // The whole screen, named after the test row, when BREVALO_SCREENSHOTS asks for it.
+    void screenshot(const QString& prefix = {});
 
-    std::unique_ptr<AccessibilityBus> m_bus;
+    // The home of each test's desk.
+    std::unique_ptr<DeskHome> m_home;
+    std::unique_ptr<VirtualDisplay> m_display;
 };
 
 void DeskScreensTest::initTestCase() {
-    for (const char* program : {"Xvfb", "openbox", "xprop", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(QLatin1String(program))));
-    }
+    for (const QString& tool : VirtualDisplay::missingTools({.windowManager = true}))
+        QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/setup installs it)").arg(tool)));
     if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").isEmpty())
         QSKIP("needs a session bus (tests/support_keyring/with-secret-service gives one)");
-    m_bus = std::make_unique<AccessibilityBus>();
-    QString error;
-    QVERIFY2(m_bus->connect(error), qPrintable(error));
+}
+
+void DeskScreensTest::init() {
+    m_home = std::make_unique<DeskHome>();
+    QVERIFY(m_home->isValid());
+}
+
+void DeskScreensTest::cleanup() {
+    m_display.reset();
+    m_home.reset();
+}
+
+void DeskScreensTest::startDisplay(QSize size, bool windowManager) {
+    m_display = std::make_unique<VirtualDisplay>();
+    QVERIFY2(m_display->start({.size = size, .windowManager = windowManager}), qPrintable(m_display->errorString()));
 }
 
 std::optional<DeskWindow> DeskScreensTest::waitForDesk(const std::function<bool(const DeskWindow&)>& settled) {
     std::optional<DeskWindow> desk;
-    const QDeadlineTimer deadline(kWaitMs);
-    do {
-        desk = deskWindow(*m_bus);
-        if (desk && settled(*desk))
-            return desk;
-        QTest::qWait(100);
-    } while (!deadline.hasExpired());
+    waitUntil(
+        [&] {
+            desk = deskWindow(m_display->accessibility());
+            return desk && settled(*desk);
+        },
+        std::chrono::milliseconds(kWaitMs));
     return desk;
+}
+
+void DeskScreensTest::screenshot(const QString& prefix) {
+    m_display->screenshot(prefix + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
 void DeskScreensTest::windowAndTitleButtonsStayOnTheScreen_data() {
@@ -230,13 +165,11 @@ void DeskScreensTest::windowAndTitleButtonsStayOnTheScreen_data() {
 void DeskScreensTest::windowAndTitleButtonsStayOnTheScreen() {
     QFETCH(QSize, screen);
     QFETCH(bool, windowManager);
-    XServer display;
-    QString error;
-    QVERIFY2(display.start(screen, windowManager, error), qPrintable(error));
-    QTemporaryDir home;
-    QProcess desk;
-    auto stop = qScopeGuard([&] { desk.kill(); desk.waitForFinished(); });
-    QVERIFY(startDeskOn(desk, home, display, {}));
+    startDisplay(screen, windowManager);
+    if (QTest::currentTestFailed())
+        return;
+    DeskProcess desk(*m_home, *m_display);
+    QVERIFY2(desk.start(), qPrintable(desk.errorString()));
 
     const QRect area(QPoint(0, 0), screen);
     const bool designFits = screen.width() > kDesignSize.width() && screen.height() > kDesignSize.height();
@@ -245,7 +178,7 @@ void DeskScreensTest::windowAndTitleButtonsStayOnTheScreen() {
     const std::optional<DeskWindow> shown = waitForDesk([&](const DeskWindow& d) {
         return area.contains(d.window) && (!filled || d.window.width() == screen.width());
     });
-    display.screenshot(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    screenshot();
     QVERIFY2(shown && area.contains(shown->window), qPrintable(describe(shown)));
     if (designFits)
         QCOMPARE(shown->window.size(), kDesignSize);
@@ -256,10 +189,11 @@ void DeskScreensTest::windowAndTitleButtonsStayOnTheScreen() {
         QVERIFY2(button.width() >= 40 && button.height() >= 40, qPrintable(describe(shown)));
     }
 
-    QVERIFY(stopDesk(desk));
-    const QSettings saved(deskSettingsFile(home), QSettings::IniFormat);
-    QVERIFY(area.contains(saved.value(QStringLiteral("window_geometry")).toRect()));
-    QCOMPARE(saved.value(QStringLiteral("window_maximised")).toBool(), !designFits);
+    QVERIFY2(desk.stop(), desk.log().constData());
+    const std::optional<WindowPlacement> saved = WindowPlacement::saved();
+    QVERIFY(saved);
+    QVERIFY(area.contains(saved->geometry));
+    QCOMPARE(saved->maximised, !designFits);
 }
 
 void DeskScreensTest::savedPlacementComesBackOnlyInsideTheScreen_data() {
@@ -275,24 +209,20 @@ void DeskScreensTest::savedPlacementComesBackOnlyInsideTheScreen_data() {
 void DeskScreensTest::savedPlacementComesBackOnlyInsideTheScreen() {
     QFETCH(QRect, saved);
     QFETCH(QRect, expected);
-    XServer display;
-    QString error;
-    QVERIFY2(display.start(QSize(1920, 1080), false, error), qPrintable(error));
-    QTemporaryDir home;
-    {
-        QSettings preferences(deskSettingsFile(home), QSettings::IniFormat);
-        preferences.setValue(QStringLiteral("window_geometry"), saved);
-    }
-    QProcess desk;
-    auto stop = qScopeGuard([&] { desk.kill(); desk.waitForFinished(); });
-    QVERIFY(startDeskOn(desk, home, display, {}));
+    startDisplay(QSize(1920, 1080), false);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_home->write({.window = WindowPlacement{.geometry = saved}}), QString());
+    DeskProcess desk(*m_home, *m_display);
+    QVERIFY2(desk.start(), qPrintable(desk.errorString()));
     const std::optional<DeskWindow> shown = waitForDesk([&](const DeskWindow& d) { return d.window == expected; });
     QVERIFY2(shown && shown->window == expected, qPrintable(describe(shown)));
 
     // What was shown is what is remembered.
-    QVERIFY(stopDesk(desk));
-    const QSettings remembered(deskSettingsFile(home), QSettings::IniFormat);
-    QCOMPARE(remembered.value(QStringLiteral("window_geometry")).toRect(), expected);
+    QVERIFY2(desk.stop(), desk.log().constData());
+    const std::optional<WindowPlacement> remembered = WindowPlacement::saved();
+    QVERIFY(remembered);
+    QCOMPARE(remembered->geometry, expected);
 }
 
 void DeskScreensTest::longShopNameElidesBeforeTheTitleButtons_data() {
@@ -303,30 +233,25 @@ void DeskScreensTest::longShopNameElidesBeforeTheTitleButtons_data() {
 
 void DeskScreensTest::longShopNameElidesBeforeTheTitleButtons() {
     QFETCH(bool, windowManager);
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     const QString name = QStringLiteral("Boulangerie-Pâtisserie du Marché Couvert de la Place Saint-Jean-Baptiste");
     DemoShopProcess shop(shopArguments());
     QVERIFY(shop.start());
     QCOMPARE(shop.setShop({{QStringLiteral("shop_name"), name}}).value(QLatin1String("shop_name")).toString(), name);
+    QCOMPARE(failureOf(SecurityKeyStore::write(shop.key())), QStringLiteral("<no error>"));
     const QRect area(0, 0, 800, 480);
-    XServer display;
-    QString error;
-    QVERIFY2(display.start(area.size(), windowManager, error), qPrintable(error));
-    QTemporaryDir home;
-    {
-        QSettings preferences(deskSettingsFile(home), QSettings::IniFormat);
-        preferences.setValue(QStringLiteral("baseUrl"), shop.shopUrl());
-        preferences.setValue(QStringLiteral("securityKey"), shop.key());
-        preferences.setValue(QStringLiteral("language"), QStringLiteral("en"));
-    }
-    QProcess desk;
-    auto stop = qScopeGuard([&] { desk.kill(); desk.waitForFinished(); });
-    QVERIFY(startDeskOn(desk, home, display, {}));
+    startDisplay(area.size(), windowManager);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_home->write({.desk = {.shopUrl = shop.shopUrl()}, .language = QStringLiteral("en")}), QString());
+    DeskProcess desk(*m_home, *m_display);
+    QVERIFY2(desk.start(), qPrintable(desk.errorString()));
 
     const auto elided = [&](const DeskWindow& d) {
         return d.shopName.startsWith(QStringLiteral("Boulangerie")) && d.shopName.endsWith(QChar(0x2026));
     };
     const std::optional<DeskWindow> shown = waitForDesk(elided);
-    display.screenshot(QStringLiteral("long-name-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    screenshot(QStringLiteral("long-name-"));
     QVERIFY2(shown && elided(*shown), qPrintable(describe(shown)));
     QVERIFY2(area.contains(shown->window), qPrintable(describe(shown)));
     for (const QRect& button : shown->titleButtons) {
@@ -348,10 +273,9 @@ void DeskScreensTest::fullScreenFromTheCommandLineAndF11() {
     QFETCH(bool, windowManager);
     QFETCH(int, windowedWidth);
     const QRect area(0, 0, 1024, 600);
-    XServer display;
-    QString error;
-    QVERIFY2(display.start(area.size(), windowManager, error), qPrintable(error));
-    QTemporaryDir home;
+    startDisplay(area.size(), windowManager);
+    if (QTest::currentTestFailed())
+        return;
     // F11 is pressed only once the window has the keyboard. The desk gives itself the screen's size
     // at once, so a window manager that is slow to take the window would otherwise get the key.
     const auto fullScreen = [&](const DeskWindow& d) { return d.window == area && d.active; };
@@ -359,33 +283,32 @@ void DeskScreensTest::fullScreenFromTheCommandLineAndF11() {
         return d.window != area && area.contains(d.window) && d.window.width() == windowedWidth && d.active;
     };
 
-    QProcess desk;
-    auto stop = qScopeGuard([&] { desk.kill(); desk.waitForFinished(); });
-    QVERIFY(startDeskOn(desk, home, display, {QStringLiteral("--fullscreen")}));
+    DeskProcess desk(*m_home, *m_display);
+    QVERIFY2(desk.start({QStringLiteral("--fullscreen")}), qPrintable(desk.errorString()));
     std::optional<DeskWindow> shown = waitForDesk(fullScreen);
     QVERIFY2(shown && fullScreen(*shown), qPrintable(describe(shown)));
-    display.screenshot(QStringLiteral("fullscreen-") + QString::fromLatin1(QTest::currentDataTag()));
+    screenshot(QStringLiteral("fullscreen-"));
 
-    QVERIFY(display.press(QStringLiteral("F11")));
+    QVERIFY(m_display->press(QStringLiteral("F11")));
     shown = waitForDesk(windowed);
     QVERIFY2(shown && windowed(*shown), qPrintable(describe(shown)));
-    QVERIFY(display.press(QStringLiteral("F11")));
+    QVERIFY(m_display->press(QStringLiteral("F11")));
     shown = waitForDesk(fullScreen);
     QVERIFY2(shown && fullScreen(*shown), qPrintable(describe(shown)));
-    QVERIFY(stopDesk(desk));
+    QVERIFY2(desk.stop(), desk.log().constData());
 
     // Full screen is remembered: a plain start comes back in it.
-    QVERIFY(QSettings(deskSettingsFile(home), QSettings::IniFormat).value(QStringLiteral("window_full_screen")).toBool());
-    QProcess again;
-    auto stopAgain = qScopeGuard([&] { again.kill(); again.waitForFinished(); });
-    QVERIFY(startDeskOn(again, home, display, {}));
+    std::optional<WindowPlacement> placement = WindowPlacement::saved();
+    QVERIFY(placement && placement->fullScreen);
+    QVERIFY2(desk.start(), qPrintable(desk.errorString()));
     shown = waitForDesk(fullScreen);
     QVERIFY2(shown && fullScreen(*shown), qPrintable(describe(shown)));
-    QVERIFY(display.press(QStringLiteral("F11")));
+    QVERIFY(m_display->press(QStringLiteral("F11")));
     shown = waitForDesk(windowed);
     QVERIFY2(shown && windowed(*shown), qPrintable(describe(shown)));
-    QVERIFY(stopDesk(again));
-    QVERIFY(!QSettings(deskSettingsFile(home), QSettings::IniFormat).value(QStringLiteral("window_full_screen")).toBool());
+    QVERIFY2(desk.stop(), desk.log().constData());
+    placement = WindowPlacement::saved();
+    QVERIFY(placement && !placement->fullScreen);
 }
 
 QTEST_GUILESS_MAIN(DeskScreensTest)

@@ -1,19 +1,20 @@
 // The desk program started with nothing but its printer, on a display of its own, set up by a
 // person through its settings screen: the staff's hands are played through the accessibility bus
-// (set_up_as_staff.py clicks the controls by their names and types on the keyboard). Once saved,
-// the desk prints the shop's orders without anyone touching it again.
+// (the controls clicked by their names, the keyboard typed on). Once saved, the desk prints the
+// shop's orders without anyone touching it again.
 
-#include "../orders/desk_fixture.h"
-#include "models/printer_config_store.h"
+#include "services/desk_settings.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/desk_home.h"
+#include "support/desk_process.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
-#include "staff_display.h"
+#include "support/virtual_display.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
@@ -28,9 +29,8 @@ private slots:
 };
 
 void DeskSetUpByStaffTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
-    const QStringList missing = StaffDisplay::missingTools();
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
+    const QStringList missing = VirtualDisplay::missingTools({});
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ') + QStringLiteral(" missing: run scripts/setup")));
 }
 
@@ -43,19 +43,25 @@ void DeskSetUpByStaffTest::staffSetTheShopUpAndTheDeskPrintsItsOrders() {
     QVERIFY2(printer.start(), qPrintable(printer.errorString()));
 
     // Its settings folder holds only the printer, as the printer wizard leaves it.
-    QTemporaryDir home;
+    DeskHome home;
     QVERIFY(home.isValid());
-    const QString settingsFile = deskSettingsFile(home);
-    {
-        QSettings preferences(settingsFile, QSettings::IniFormat);
-        PrinterConfigStore::save(preferences, networkPrinter(printer.port()));
-    }
+    QCOMPARE(home.write({.printer = networkPrinter(printer.port())}), QString());
 
-    StaffDisplay display;
-    QVERIFY(display.start(kWaitMs));
-    QVERIFY(display.startDesk(home));
+    VirtualDisplay display;
+    QVERIFY2(display.start({}), qPrintable(display.errorString()));
+    DeskProcess desk(home, display);
+    QVERIFY2(desk.start(), qPrintable(desk.errorString()));
+    const AccessibilityClient& staff = display.accessibility();
 
-    QCOMPARE(display.playStaff(QStringLiteral("set_up_as_staff.py"), {shop.shopUrl(), shop.key()}, 120000), 0);
+    QCOMPARE(staff.press(QStringLiteral("push button"), QStringLiteral("Settings")), QString());
+    QCOMPARE(staff.typeInto(QStringLiteral("text"), QStringLiteral("Shop URL"), shop.shopUrl()), QString());
+    // A masked field: screen readers do not read its text out.
+    QCOMPARE(staff.typeInto(QStringLiteral("password text"), QStringLiteral("Security key"), shop.key()), QString());
+    // Save stands below the fields, out of view on a short window: the staff would scroll to it.
+    QCOMPARE(staff.tabToAndPress(QStringLiteral("push button"), QStringLiteral("Save")), QString());
+    QCOMPARE(staff.waitFor(QStringLiteral("label"), QStringLiteral("Settings saved")), QString());
+    QCOMPARE(staff.press(QStringLiteral("push button"), QStringLiteral("Back")), QString());
+    QCOMPARE(staff.waitFor(QStringLiteral("push button"), QStringLiteral("Menu")), QString());
 
     // Back on the dashboard, the desk reads the settings again and prints the day's two orders.
     QVERIFY(printer.waitForJobs(2, 60s));
@@ -63,14 +69,15 @@ void DeskSetUpByStaffTest::staffSetTheShopUpAndTheDeskPrintsItsOrders() {
     QCOMPARE(requestedIds(shop, QStringLiteral("mark_printed")).mid(0, 2), (QStringList{"1", "2"}));
 
     // The URL is saved, the key only in the credential store.
-    QFile saved(settingsFile);
+    QFile saved(home.preferencesFile());
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray text = saved.readAll();
-    QVERIFY2(text.contains("baseUrl="), text.constData());
-    QVERIFY2(!text.contains(shop.key().toUtf8()) && !text.contains("securityKey"), text.constData());
+    QVERIFY2(text.contains((DeskSettings::kShopUrlKey + u'=').toUtf8()), text.constData());
+    QVERIFY2(!text.contains(shop.key().toUtf8()) && !text.contains(SecurityKeyStore::olderPreference().toUtf8()),
+             text.constData());
     QCOMPARE(*outcomeOf(SecurityKeyStore::read()).value, shop.key());
 
-    QVERIFY(display.stopDesk());
+    QVERIFY2(desk.stop(), desk.log().constData());
 }
 
 QTEST_MAIN(DeskSetUpByStaffTest)

@@ -2,22 +2,17 @@
 // its settings where it looks for them, the security key in the credential store, polling the demo
 // shop and printing on the virtual printer, then stopped by a signal.
 
-#include "../orders/desk_fixture.h"
-#include "desk_process.h"
-#include "models/printer_config_store.h"
-#include "l10n/language.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
+#include "support/desk_home.h"
+#include "support/desk_process.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <csignal>
 #include <QFile>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
@@ -40,10 +35,7 @@ private slots:
 };
 
 void DeskUnattendedTest::initTestCase() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
-    // The tickets are compared with the ones laid out here, in the language the desk is given.
-    Language::apply(QStringLiteral("en"));
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
 }
 
 void DeskUnattendedTest::deskPrintsNewOrdersMarksThemAndStopsCleanlyOnSignal_data() {
@@ -82,33 +74,21 @@ void DeskUnattendedTest::deskPrintsNewOrdersMarksThemAndStopsCleanlyOnSignal() {
 
     // The key goes where the settings screen puts it; the settings file never holds it.
     QCOMPARE(failureOf(SecurityKeyStore::write(shop.key())), QStringLiteral("<no error>"));
-    QTemporaryDir home;
+    DeskHome home;
     QVERIFY(home.isValid());
-    const QString settingsFile = deskSettingsFile(home);
-    {
-        QSettings settings(settingsFile, QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("baseUrl"), shop.shopUrl());
-        settings.setValue(QStringLiteral("language"), QStringLiteral("en"));
-        PrinterConfigStore::save(settings, networkPrinter(printer.port()));
-        settings.sync();
-        QCOMPARE(settings.status(), QSettings::NoError);
-    }
-    QFile written(settingsFile);
+    // The tickets are compared with the ones laid out here, in the language the desk is given.
+    const PrinterConfig counter = networkPrinter(printer.port());
+    QCOMPARE(home.write({.desk = {.shopUrl = shop.shopUrl()}, .printer = counter, .language = QStringLiteral("en")}),
+             QString());
+    QFile written(home.preferencesFile());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(!written.readAll().contains(shop.key().toUtf8()));
 
-    QProcess desk;
-    QVERIFY2(startDeskProcess(desk, home), qPrintable(desk.errorString()));
-    const auto stopDesk = qScopeGuard([&desk] {
-        if (desk.state() != QProcess::NotRunning) {
-            desk.kill();
-            desk.waitForFinished();
-        }
-    });
+    DeskProcess desk(home);
+    QVERIFY2(desk.start(), qPrintable(desk.errorString()));
 
     // The first poll finds both orders; they are printed in increasing id order and marked.
-    QVERIFY2(printer.waitForJobs(2, std::chrono::milliseconds(kWaitMs)),
-             desk.readAllStandardError().constData());
+    QVERIFY2(printer.waitForJobs(2, std::chrono::milliseconds(kWaitMs)), desk.log().constData());
     QTRY_COMPARE_WITH_TIMEOUT(requestedIds(shop, kMarkPrinted), (QStringList{"2", "5"}), kWaitMs);
     QCOMPARE(differenceFromTicket(printer.jobFiles().at(0), second, shopName), QString());
     QCOMPARE(differenceFromTicket(printer.jobFiles().at(1), fifth, shopName), QString());
@@ -120,13 +100,9 @@ void DeskUnattendedTest::deskPrintsNewOrdersMarksThemAndStopsCleanlyOnSignal() {
         QCOMPARE(parameters.value(QLatin1String("key")).toString(), shop.key());
     }
 
-    QCOMPARE(::kill(desk.processId(), signalNumber), 0);
-    QVERIFY(desk.waitForFinished(kWaitMs));
-    const QByteArray errors = desk.readAllStandardError();
-    QVERIFY2(desk.exitStatus() == QProcess::NormalExit, errors.constData());
-    QCOMPARE(desk.exitCode(), 0);
-    QVERIFY2(errors.contains((signalName + QStringLiteral(" received: closing the desk")).toUtf8()),
-             errors.constData());
+    QVERIFY2(desk.stop(signalNumber), desk.log().constData());
+    QVERIFY2(desk.log().contains((signalName + QStringLiteral(" received: closing the desk")).toUtf8()),
+             desk.log().constData());
     // Nothing more was printed, and nothing printed twice.
     QCOMPARE(printer.jobFiles().size(), 2);
     QCOMPARE(requestedIds(shop, kMarkPrinted), (QStringList{"2", "5"}));

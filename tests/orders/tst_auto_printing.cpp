@@ -1,6 +1,6 @@
 // Automatic printing end to end: the desk polls the demo shop and prints on the virtual printer.
 
-#include "desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
@@ -27,7 +27,6 @@ class AutoPrintingTest : public DeskTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpPreferences(); }
     void init();
     void cleanup();
 
@@ -60,13 +59,13 @@ private:
 };
 
 void AutoPrintingTest::init() {
-    setUpShop();
+    DeskTest::init();
     m_printer = std::make_unique<VirtualPrinterProcess>();
     QVERIFY2(m_printer->start(), qPrintable(m_printer->errorString()));
 }
 
 void AutoPrintingTest::cleanup() {
-    tearDown();
+    DeskTest::cleanup();
     m_printer.reset();
 }
 

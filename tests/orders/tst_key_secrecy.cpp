@@ -4,10 +4,11 @@
 // credential store, the preferences file no longer holds it. The shop client's own messages are
 // covered in tests/api; here the whole desk is watched.
 
-#include "desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
@@ -154,10 +155,13 @@ quint16 closedPort() {
 class KeySecrecyTest : public DeskTest {
     Q_OBJECT
 
+public:
+    KeySecrecyTest()
+        : DeskTest(kKey) {}
+
 private slots:
     void initTestCase();
     void init();
-    void cleanup() { tearDown(); }
     void cleanupTestCase();
 
     void noFailureOfTheShopLinkShowsTheKey_data();
@@ -170,7 +174,7 @@ private:
 };
 
 void KeySecrecyTest::initTestCase() {
-    setUpPreferences();
+    DeskTest::initTestCase();
     gPreviousHandler = qInstallMessageHandler(&keepMessage);
     // Debug lines too: a line nobody reads by default is still written wherever the log goes.
     QLoggingCategory::setFilterRules(QStringLiteral("brevalo.*=true"));
@@ -181,10 +185,7 @@ void KeySecrecyTest::cleanupTestCase() {
 }
 
 void KeySecrecyTest::init() {
-    m_shop = std::make_unique<DemoShopProcess>(shopArguments(), kKey);
-    QVERIFY(m_shop->start());
-    m_clock = std::make_shared<ManualClock>(testStart());
-    m_sounds = std::make_shared<int>(0);
+    DeskTest::init();
     gLogLines.clear();
 }
 
@@ -318,8 +319,7 @@ void KeySecrecyTest::noFailureOfTheShopLinkShowsTheKey() {
 }
 
 void KeySecrecyTest::savingTheKeyEmptiesThePreferencesFile() {
-    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     // An installation of an earlier version: the key in the preferences.
     writePreferences(shopPreferences(*m_shop));
     QSettings preferences;

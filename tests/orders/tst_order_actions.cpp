@@ -1,7 +1,7 @@
 // The staff's actions on the desk against the demo shop and the virtual printer, and the replies
 // the demo shop never gives against a small fixed-reply module.
 
-#include "desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
@@ -73,10 +73,6 @@ class OrderActionsTest : public DeskTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpPreferences(); }
-    void init() { setUpShop(); }
-    void cleanup() { tearDown(); }
-
     void actionsWithoutShopRaiseAndSendNothing();
     void stateChangeShowsAtOnceAndARefusalChangesNothing();
     void readyEmailShowsAtOnceAndStaysUntilTheShopHasItsOwn();

@@ -2,7 +2,7 @@
 // credential store is still to answer. Run under AddressSanitizer, these show that nothing touches
 // a desk that is gone.
 
-#include "desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
@@ -53,10 +53,6 @@ class OrdersLifetimeTest : public DeskTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpPreferences(); }
-    void init() { setUpShop(); }
-    void cleanup() { tearDown(); }
-
     void disposedDeskFinishesItsRefreshWithoutNotifying();
     void deskDestroyedWhileTheShopIsToAnswerARefresh();
     void deskDestroyedWhileATicketIsUnderWay_data();

@@ -1,7 +1,7 @@
 // The desk's polling cycle against the demo shop: settings, countdown, merge and display order,
 // refresh failures, the order states and the change of day.
 
-#include "desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "support/demo_shop_process.h"
 #include "support/task_outcome.h"
@@ -40,10 +40,6 @@ class OrdersPollingTest : public DeskTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpPreferences(); }
-    void init() { setUpShop(); }
-    void cleanup() { tearDown(); }
-
     void settingsAreReadWithDefaultsAndBounds_data();
     void settingsAreReadWithDefaultsAndBounds();
     void withoutShopTheCountdownRunsAndSavedSettingsStartPolling();

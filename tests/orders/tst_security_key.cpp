@@ -3,10 +3,11 @@
 // no session bus at all, or a private bus whose Secret Service never answers. Run elsewhere, a
 // case skips itself.
 
-#include "desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 
 #include <QDBusConnection>
@@ -43,10 +44,6 @@ class SecurityKeyTest : public DeskTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpPreferences(); }
-    void init() { setUpShop(); }
-    void cleanup() { tearDown(); }
-
     void storedKeyServesBeforeTheOlderPreference();
     void withoutStoredKeyTheOlderPreferenceServes();
     void unreachableStoreReadsAsNoKey();
@@ -68,8 +65,7 @@ void SecurityKeyTest::startDeskOnTheStore() {
 }
 
 void SecurityKeyTest::storedKeyServesBeforeTheOlderPreference() {
-    if (!environmentIs("BREVALO_TEST_SECRET_SERVICE"))
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     QCOMPARE(failureOf(SecurityKeyStore::write(m_shop->key())), QStringLiteral("<no error>"));
     QCOMPARE(outcomeOf(SecurityKeyStore::read()).value, std::optional<QString>(m_shop->key()));
 
@@ -86,8 +82,7 @@ void SecurityKeyTest::storedKeyServesBeforeTheOlderPreference() {
 }
 
 void SecurityKeyTest::withoutStoredKeyTheOlderPreferenceServes() {
-    if (!environmentIs("BREVALO_TEST_SECRET_SERVICE"))
-        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    BREVALO_SKIP_WITHOUT_SECRET_SERVICE();
     QCOMPARE(failureOf(SecurityKeyStore::write(QStringLiteral("removed soon"))),
              QStringLiteral("<no error>"));
     // An empty key removes the entry.

@@ -1,14 +1,24 @@
 // The Debian package as scripts/package makes it: its name, the files it installs with their
-// modes, the dependencies found in the program's libraries, the desktop entry the autostart switch
-// copies, and lintian's verdict.
+// modes, the dependencies found in the program's libraries and those that bring what the running
+// desk loads besides, the desktop entry the autostart switch copies, and lintian's verdict.
 
+#include "desk_run.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace brevalo;
 
 namespace {
 
@@ -30,6 +40,100 @@ Run run(const QString& program, const QStringList& arguments, const QString& fol
             QString::fromUtf8(process.readAll())};
 }
 
+// The Debian packages that own these files (one of the files named for each), as dpkg knows them.
+// Debian merges /lib into /usr/lib, and a package may have installed its file under either name.
+QMap<QString, QString> owners(const QSet<QString>& files) {
+    QStringList paths;
+    for (const QString& file : files) {
+        const QString real = QFileInfo(file).canonicalFilePath();
+        if (real.isEmpty())
+            continue;
+        paths << real;
+        if (real.startsWith(QLatin1String("/usr/")))
+            paths << real.mid(4);
+    }
+    // Files no package owns (the desk itself, caches, its own data) are left out on stderr.
+    QProcess dpkg;
+    dpkg.start(QStringLiteral("dpkg"), QStringList{QStringLiteral("--search")} + paths);
+    dpkg.waitForFinished(240'000);
+    QMap<QString, QString> owners;
+    // libqt6gui6:amd64, qt6-qpa-plugins:amd64: /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms
+    static const QRegularExpression line(QStringLiteral(R"(^(.+?): (/.*)$)"), QRegularExpression::MultilineOption);
+    for (auto match = line.globalMatch(QString::fromUtf8(dpkg.readAllStandardOutput())); match.hasNext();) {
+        const QRegularExpressionMatch owned = match.next();
+        if (owned.captured(1).startsWith(QLatin1String("diversion by")))
+            continue;
+        for (const QString& package : owned.captured(1).split(QStringLiteral(", ")))
+            owners.insert(package.section(QLatin1Char(':'), 0, 0), owned.captured(2));
+    }
+    return owners;
+}
+
+// The program that holds a name on the session bus, by its executable; empty when no one holds it.
+QString programOnSessionBus(const QString& name) {
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(name);
+    return pid.isValid() ? QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid.value())).symLinkTarget() : QString();
+}
+
+// The packages installed on this computer, with what each depends on and what it provides.
+struct Installed {
+    QHash<QString, QString> relations;
+    QHash<QString, QStringList> providers;
+    QStringList essential;
+};
+
+Installed installedPackages() {
+    QProcess query;
+    query.start(QStringLiteral("dpkg-query"),
+                {QStringLiteral("--show"),
+                 QStringLiteral("--showformat=${db:Status-Abbrev}\t${Package}\t${Essential}\t${Provides}\t"
+                                "${Pre-Depends}, ${Depends}\n")});
+    query.waitForFinished(240'000);
+    Installed installed;
+    for (const QString& line : QString::fromUtf8(query.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 5 || !fields.at(0).startsWith(QLatin1String("ii")))
+            continue;
+        installed.relations.insert(fields.at(1), fields.at(4));
+        if (fields.at(2) == u"yes")
+            installed.essential << fields.at(1);
+        for (const QString& provided : fields.at(3).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            installed.providers[provided.trimmed().section(QLatin1Char(' '), 0, 0)] << fields.at(1);
+    }
+    return installed;
+}
+
+// Every package that apt installs for these relations (a Depends field), and for the essential
+// packages every Debian system has, as far as this computer's packages tell: of each set of
+// alternatives, the first this computer has, as apt takes the first on a computer that has none.
+QSet<QString> broughtBy(const QString& relations, const Installed& installed) {
+    QSet<QString> brought;
+    QStringList toFollow = installed.essential;
+    const auto follow = [&](const QString& field) {
+        for (const QString& group : field.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            for (const QString& alternative : group.split(QLatin1Char('|'))) {
+                // libfoo1 (>= 1.2), foo:any
+                const QString name = alternative.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0);
+                const QStringList packages =
+                    installed.relations.contains(name) ? QStringList{name} : installed.providers.value(name);
+                if (packages.isEmpty())
+                    continue;
+                toFollow += packages;
+                break;
+            }
+        }
+    };
+    follow(relations);
+    while (!toFollow.isEmpty()) {
+        const QString package = toFollow.takeFirst();
+        if (brought.contains(package))
+            continue;
+        brought.insert(package);
+        follow(installed.relations.value(package));
+    }
+    return brought;
+}
+
 } // namespace
 
 class PackageTest : public QObject {
@@ -40,6 +144,7 @@ private slots:
 
     void packageInstallsTheseFilesAndNothingElse();
     void dependenciesComeFromTheLinkedLibraries();
+    void dependenciesBringWhatTheRunningDeskLoads();
     void desktopEntryStartsTheInstalledProgram();
     void lintianFindsNoError();
 
@@ -92,6 +197,41 @@ void PackageTest::dependenciesComeFromTheLinkedLibraries() {
                                 "libqt6keychain1", "libqcoro6core0", "libicu72", "libc6"})
         QVERIFY2(depends.output.contains(QString::fromLatin1(library) + QStringLiteral(" (>=")),
                  qPrintable(library + QStringLiteral(" missing from: ") + depends.output));
+}
+
+void PackageTest::dependenciesBringWhatTheRunningDeskLoads() {
+    if (qEnvironmentVariableIntValue("BREVALO_TEST_SECRET_SERVICE") != 1)
+        QSKIP("needs the Secret Service of tests/support_keyring/with-secret-service");
+    // What the desk of this build maps on a counter computer's X display, over an ordinary shop's
+    // https too, and the program behind the Secret Service that keeps its key: the package must
+    // bring every one of their packages, whether the program links them or Qt loads them as plugins.
+    DeskRun desk({QStringLiteral(BREVALO_DESK_PATH)});
+    desk.prepare();
+    if (QTest::currentTestFailed())
+        return;
+    desk.printTwoOrdersAcrossARestart();
+    if (QTest::currentTestFailed())
+        return;
+    desk.pollShopOverHttps();
+    if (QTest::currentTestFailed())
+        return;
+    QSet<QString> used = desk.mappedFiles();
+    const QString secretService = programOnSessionBus(QStringLiteral("org.freedesktop.secrets"));
+    QVERIFY2(!secretService.isEmpty(), "no Secret Service on the session bus");
+    used.insert(secretService);
+    const QMap<QString, QString> needed = owners(used);
+    QVERIFY2(needed.contains(QStringLiteral("libqt6widgets6")), qPrintable(QStringList(needed.keys()).join(u' ')));
+
+    const Run depends = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QStringLiteral("Depends")});
+    QCOMPARE(depends.exitCode, 0);
+    const QSet<QString> brought = broughtBy(depends.output, installedPackages());
+    QStringList missing;
+    for (auto package = needed.cbegin(); package != needed.cend(); ++package) {
+        if (!brought.contains(package.key()))
+            missing << package.key() + QStringLiteral(" (") + package.value() + QLatin1Char(')');
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the desk uses these packages, which the package does not bring: ") +
+                                           missing.join(QStringLiteral(", "))));
 }
 
 void PackageTest::desktopEntryStartsTheInstalledProgram() {

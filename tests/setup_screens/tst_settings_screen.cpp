@@ -7,7 +7,7 @@
 #include "components/toggle_switch.h"
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
-#include "orders/desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "screens/settings_screen.h"
 #include "screens/setup_parts.h"
 #include "services/autostart.h"

@@ -6,7 +6,7 @@
 #include "components/screen_stack.h"
 #include "components/theme.h"
 #include "l10n/language.h"
-#include "orders/desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "screens/about_screen.h"
 #include "screens/dashboard_screen.h"
 #include "screens/licences_page.h"

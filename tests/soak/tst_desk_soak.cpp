@@ -7,7 +7,7 @@
 // BREVALO_SOAK_CYCLES sets the number of chaos cycles (for a longer local run, raise
 // QTEST_FUNCTION_TIMEOUT past its 5 minutes), BREVALO_SOAK_SEED the seed of the run's draws.
 
-#include "orders/desk_fixture.h"
+#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "services/brevalo_api.h"
 #include "services/order_ticket_builder.h"

@@ -1,15 +1,17 @@
-#include "desk_fixture.h"
+#include "support/desk_fixture.h"
 
-#include "models/printer_config_store.h"
 #include "l10n/language.h"
+#include "models/printer_config_store.h"
+#include "services/desk_settings.h"
 #include "services/order_ticket_builder.h"
+#include "services/security_key_store.h"
 #include "services/ticket_renderer.h"
 #include "support/demo_shop_process.h"
+#include "support/preferences_folder.h"
 #include "support/task_outcome.h"
 #include "support_printer/ticket_comparison.h"
 
 #include <algorithm>
-#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -29,9 +31,7 @@ QCoro::Task<QString> noStoredKey() {
 } // namespace
 
 void useTemporaryPreferences(const QTemporaryDir& folder) {
-    QCoreApplication::setOrganizationName(QStringLiteral("Talvenor"));
-    QCoreApplication::setApplicationName(QStringLiteral("Brevalo"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    usePreferencesFolder(folder.path());
 }
 
 void writePreferences(const QVariantMap& values, const std::optional<PrinterConfig>& printer) {
@@ -45,8 +45,7 @@ void writePreferences(const QVariantMap& values, const std::optional<PrinterConf
 }
 
 QVariantMap shopPreferences(const DemoShopProcess& shop, const QVariantMap& more) {
-    QVariantMap values{{QStringLiteral("baseUrl"), shop.shopUrl()},
-                       {QStringLiteral("securityKey"), shop.key()}};
+    QVariantMap values{{DeskSettings::kShopUrlKey, shop.shopUrl()}, {SecurityKeyStore::olderPreference(), shop.key()}};
     values.insert(more);
     return values;
 }
@@ -149,15 +148,15 @@ OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock
     return dependencies;
 }
 
-void DeskTest::setUpPreferences() {
+void DeskTest::initTestCase() {
     static QTemporaryDir folder;
     QVERIFY(folder.isValid());
     useTemporaryPreferences(folder);
     Language::apply(QStringLiteral("en"));
 }
 
-void DeskTest::setUpShop() {
-    m_shop = std::make_unique<DemoShopProcess>(shopArguments());
+void DeskTest::init() {
+    m_shop = std::make_unique<DemoShopProcess>(shopArguments(), m_shopKey);
     QVERIFY(m_shop->start());
     m_clock = std::make_shared<ManualClock>(testStart());
     m_sounds = std::make_shared<int>(0);
@@ -167,7 +166,7 @@ void DeskTest::setUpShop() {
     writePreferences({});
 }
 
-void DeskTest::tearDown() {
+void DeskTest::cleanup() {
     if (m_gate)
         m_gate->release();
     m_watch.reset();

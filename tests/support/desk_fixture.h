@@ -114,18 +114,26 @@ OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock
 
 // What every desk test starts from: preferences in a temporary folder, English texts, a demo shop
 // of the test day, a manual clock, a counted sound, and the desk driven as the dashboard drives it.
-// Test classes derive from it and call its set-up from their own init and cleanup slots.
+// Test classes derive from it; one that needs more around each test declares its own init or
+// cleanup slot and calls the one here from it.
 class DeskTest : public QObject {
     Q_OBJECT
 
 protected:
-    // Once per test class.
-    void setUpPreferences();
-    // Before each test: a fresh shop, clock and sound count.
-    void setUpShop();
-    // After each test, in an order that lets held tickets and requests end first.
-    void tearDown();
+    // Each test's demo shop answers to this key.
+    explicit DeskTest(QString shopKey = DemoShopProcess::defaultKey())
+        : m_shopKey(std::move(shopKey)) {}
 
+protected slots:
+    // Once per test class: preferences in a temporary folder, English texts.
+    void initTestCase();
+    // Before each test: a fresh shop, clock, sound count, print gate and ledger folder, and empty
+    // preferences.
+    void init();
+    // After each test, in an order that lets held tickets and requests end first.
+    void cleanup();
+
+protected:
     // Creates the desk on the current preferences and starts it (init), its print ledger in this
     // test's own file. Check QTest::currentTestFailed() after it.
     void startDesk(PrinterService service = PrinterService());
@@ -143,6 +151,9 @@ protected:
     std::unique_ptr<OrdersController> m_desk;
     std::unique_ptr<DeskWatch> m_watch;
     std::unique_ptr<QTemporaryDir> m_ledgerFolder;
+
+private:
+    const QString m_shopKey;
 };
 
 } // namespace brevalo

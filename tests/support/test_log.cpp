@@ -1,0 +1,3 @@
+#include "support/test_log.h"
+
+Q_LOGGING_CATEGORY(lcTestSupport, "brevalo.tests")
