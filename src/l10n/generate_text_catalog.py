@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Turns the table of texts into the text catalogue's C++, as the desk is built.
 
-generate_text_catalog.py TABLE TEMPLATE OUTPUT_FOLDER reads TABLE (texts.tsv: one row per text, the
-three languages side by side; its first lines say how it is written) and writes into OUTPUT_FOLDER
-text_catalog.h, the TEMPLATE with one member function per text, and text_catalog_texts.cpp, their
-bodies. A table with a missing text, a text that does not match its arguments, or a key given twice
-is refused: every fault is printed as TABLE:LINE: key, language: what is wrong, and the build stops.
+generate_text_catalog.py --platform PLATFORM TABLE TEMPLATE OUTPUT_FOLDER reads TABLE (texts.tsv: one
+row per text, the three languages side by side; its first lines say how it is written) and writes
+into OUTPUT_FOLDER text_catalog.h, the TEMPLATE with one member function per text, and
+text_catalog_texts.cpp, their bodies, with the texts of PLATFORM (linux or windows): a row keyed
+key@PLATFORM words its base row's text for that platform, and the build for any other platform keeps
+the base row. A table with a missing text, a text that does not match its arguments, or a key given
+twice is refused: every fault is printed as TABLE:LINE: key, language: what is wrong, and the build
+stops.
 
 Python rather than a CMake script because texts hold the semicolons and brackets CMake's strings
 treat as syntax, and rather than a C++ program because a cross-built desk could not run it.
@@ -17,6 +20,8 @@ import sys
 from dataclasses import dataclass, field
 
 LANGUAGES = ('fr', 'es', 'en')
+# The platforms a row may word a text for (key@platform), as the build names the one it is for.
+PLATFORMS = ('linux', 'windows')
 COLUMNS = ('key', 'arguments') + LANGUAGES + ('note',)
 # The C++ parameter each argument type becomes.
 PARAMETER_TYPES = {'text': 'const QString&', 'int': 'int', 'count': 'qint64'}
@@ -56,6 +61,9 @@ class Text:
     key: str
     arguments: list = field(default_factory=list)  # (name, type)
     cells: dict = field(default_factory=dict)  # language -> list of parts: str, Placeholder, Plural
+    line: int = 0
+    platform_cells: dict = field(default_factory=dict)  # platform -> cells of its key@platform row
+    platform_lines: dict = field(default_factory=dict)  # platform -> line of that row
 
 
 class CellReader:
@@ -208,9 +216,15 @@ def check_cell(text, parts):
             raise TableError(f'the text leaves out the argument {{{name}}}')
 
 
+def split_key(cell):
+    """The key of a row and the platform it words the text for, if any (key@platform)."""
+    key, at, platform = cell.strip().partition('@')
+    return key, (platform if at else None)
+
+
 def read_table(path):
     """The sections and texts of the table, or the list of its faults."""
-    texts, sections, faults, lines_of_keys = [], {}, [], {}
+    texts, sections, faults, texts_by_key = [], {}, [], {}
     header_seen = False
     try:
         with open(path, encoding='utf-8-sig', newline='') as table:
@@ -234,38 +248,63 @@ def read_table(path):
                 faults.append(f'{where}: the first row must name the columns {", ".join(COLUMNS)}')
                 break
             continue
-        key = cells[0].strip()
+        label = cells[0].strip()
         if len(cells) != len(COLUMNS):
-            faults.append(f'{where}: {key}: {len(cells)} cells, where a row has {len(COLUMNS)}: '
+            faults.append(f'{where}: {label}: {len(cells)} cells, where a row has {len(COLUMNS)}: '
                           f'{", ".join(COLUMNS)} (a tab inside a text?)')
             continue
+        key, platform = split_key(label)
         if not NAME.match(key) or key in CPP_KEYWORDS:
-            faults.append(f'{where}: "{key}" cannot be a key: a key is a name in lower camel case '
-                          'of letters and digits, not a C++ keyword')
+            faults.append(f'{where}: "{label}" cannot be a key: a key is a name in lower camel case '
+                          'of letters and digits, not a C++ keyword, and may end in @ and a platform')
             continue
-        if key in lines_of_keys:
-            faults.append(f'{where}: {key}: the key is already on line {lines_of_keys[key]}')
+        base = texts_by_key.get(key)
+        if platform is not None:
+            if platform not in PLATFORMS:
+                faults.append(f'{where}: {label}: "{platform}" is not a platform '
+                              f'({", ".join(PLATFORMS)})')
+                continue
+            if base is None:
+                faults.append(f'{where}: {label}: no row {key} above it, whose text it words '
+                              f'for {platform}')
+                continue
+            if platform in base.platform_lines:
+                faults.append(f'{where}: {label}: the key is already on line '
+                              f'{base.platform_lines[platform]}')
+                continue
+        elif base is not None:
+            faults.append(f'{where}: {key}: the key is already on line {base.line}')
             continue
-        lines_of_keys[key] = number
-        text = Text(key)
+        text = Text(key, line=number)
+        if platform is None:
+            texts_by_key[key] = text
         try:
             text.arguments = read_arguments(cells[1])
         except TableError as error:
-            faults.append(f'{where}: {key}: {error}')
+            faults.append(f'{where}: {label}: {error}')
+            continue
+        if platform is not None and text.arguments != base.arguments:
+            declared = ' '.join(f'{name}:{kind}' for name, kind in base.arguments) or 'none'
+            faults.append(f'{where}: {label}: its arguments are not those of {key} on line '
+                          f'{base.line} ({declared}): every platform shares its function')
             continue
         for language, cell in zip(LANGUAGES, cells[2:]):
             if not cell.strip():
-                faults.append(f'{where}: {key}, {language}: no text')
+                faults.append(f'{where}: {label}, {language}: no text')
                 continue
             try:
                 parts = CellReader(cell).parts()
                 check_cell(text, parts)
                 text.cells[language] = parts
             except TableError as error:
-                faults.append(f'{where}: {key}, {language}: {error}')
+                faults.append(f'{where}: {label}, {language}: {error}')
         if not cells[-1].strip():
-            faults.append(f'{where}: {key}: no note saying where the program shows the text')
-        texts.append(text)
+            faults.append(f'{where}: {label}: no note saying where the program shows the text')
+        if platform is None:
+            texts.append(text)
+        else:
+            base.platform_cells[platform] = text.cells
+            base.platform_lines[platform] = number
     if not header_seen:
         faults.append(f'{path}: no row naming the columns {", ".join(COLUMNS)}')
     return texts, sections, faults
@@ -322,15 +361,16 @@ def declaration(text, qualified=False):
     return f'QString {owner}{text.key}({parameters}) const'
 
 
-def definition(text):
+def definition(text, platform):
     types = dict(text.arguments)
+    cells = text.platform_cells.get(platform, text.cells)
     body = []
-    for name in dict.fromkeys(p.name for parts in text.cells.values() for p in plurals_used(parts)):
+    for name in dict.fromkeys(p.name for parts in cells.values() for p in plurals_used(parts)):
         body.append(f'    const PluralCategory {category_variable(name)} = pluralCategory({name});')
     # Languages that read the same share one return.
     groups = {}
     for language in LANGUAGES:
-        groups.setdefault(expression(text.cells[language], types), []).append(language)
+        groups.setdefault(expression(cells[language], types), []).append(language)
     if len(groups) == 1:
         body.append(f'    return {next(iter(groups))};')
     else:
@@ -356,10 +396,11 @@ def write_if_changed(path, content):
 
 
 def main(arguments):
-    if len(arguments) != 3:
-        print('usage: generate_text_catalog.py TABLE TEMPLATE OUTPUT_FOLDER', file=sys.stderr)
+    if len(arguments) != 5 or arguments[0] != '--platform' or arguments[1] not in PLATFORMS:
+        print('usage: generate_text_catalog.py --platform PLATFORM TABLE TEMPLATE OUTPUT_FOLDER\n'
+              f'PLATFORM is the one the desk is built for: {", ".join(PLATFORMS)}', file=sys.stderr)
         return 2
-    table, template, output = arguments
+    platform, table, template, output = arguments[1:]
     texts, sections, faults = read_table(table)
     if faults:
         print('\n'.join(faults), file=sys.stderr)
@@ -381,8 +422,8 @@ def main(arguments):
     header = header.replace(TEMPLATE_MARK, '\n'.join(declarations))
 
     generated_from = (f'// Generated from {os.path.basename(table)} by {os.path.basename(__file__)} '
-                      'as the desk is built: edit the table, not this file.\n')
-    definitions = '\n\n'.join(definition(text) for text in texts)
+                      f'as the desk is built for {platform}: edit the table, not this file.\n')
+    definitions = '\n\n'.join(definition(text, platform) for text in texts)
     source = (generated_from + '#include "l10n/text_catalog.h"\n\nnamespace brevalo {\n\n'
               + definitions + '\n\n} // namespace brevalo\n')
 

@@ -200,7 +200,7 @@ QString PrinterConfig::summary() const {
         where = m_port == kDefaultPort ? m_address : m_address + u':' + QString::number(m_port);
         break;
     case PrinterConnection::installed:
-        where = QStringLiteral("Windows");
+        where = Language::texts().systemeImpression();
         break;
     }
 

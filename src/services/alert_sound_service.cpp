@@ -1,5 +1,8 @@
 #include "services/alert_sound_service.h"
 
+#include "l10n/desk_error.h"
+#include "l10n/language.h"
+
 #include <optional>
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -12,7 +15,6 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QWaveDecoder>
-#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcSound, "brevalo.sound")
 
@@ -72,6 +74,9 @@ std::optional<Wav> readWav(const QUrl& url) {
     return wav;
 }
 
+// How an audio output let a chime down.
+enum class OutputFailure { notOpened, failedWhilePlaying };
+
 // One chime on its way to an audio output, with the sink made for it. Belongs to the application
 // object and deletes itself once over, whether anybody still waits for it or not.
 class ChimePlay : public QObject {
@@ -90,7 +95,7 @@ public:
     // Cuts the chime short; the play is over, without failure.
     void interrupt() { end(std::nullopt); }
 
-    const std::optional<QString>& failure() const { return m_failure; }
+    const std::optional<OutputFailure>& failure() const { return m_failure; }
 
 signals:
     void over();
@@ -101,12 +106,11 @@ private:
         if (state == QAudio::IdleState && m_source->isHandedOver())
             end(std::nullopt);
         else if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError)
-            end(m_sink->error() == QAudio::OpenError
-                    ? QStringLiteral("the audio output could not be opened")
-                    : QStringLiteral("the audio output failed during the chime"));
+            end(m_sink->error() == QAudio::OpenError ? OutputFailure::notOpened
+                                                     : OutputFailure::failedWhilePlaying);
     }
 
-    void end(std::optional<QString> failure) {
+    void end(std::optional<OutputFailure> failure) {
         if (m_ended)
             return;
         m_ended = true;
@@ -126,7 +130,7 @@ private:
     QAudioSink* m_sink;
     ChimeSource* m_source;
     bool m_ended = false;
-    std::optional<QString> m_failure;
+    std::optional<OutputFailure> m_failure;
 };
 
 // The chime playing now, if any: a new one interrupts it.
@@ -146,18 +150,27 @@ public:
         });
     }
 
-    const std::optional<QString>& failure() const { return m_failure; }
+    const std::optional<OutputFailure>& failure() const { return m_failure; }
 
 signals:
     void settled();
 
 private:
-    std::optional<QString> m_failure;
+    std::optional<OutputFailure> m_failure;
 };
 
-std::runtime_error unplayable(const QUrl& sound) {
-    return std::runtime_error(
-        QStringLiteral("the sound %1 cannot be played").arg(sound.toDisplayString()).toStdString());
+// The error the staff read, in their language; the log says what failed in English, with the sound.
+DeskError notPlayed(const QUrl& sound, const QString& shown, const char* why) {
+    qCWarning(lcSound).noquote()
+        << QStringLiteral("Chime %1 not played: %2").arg(sound.toDisplayString(), QLatin1String(why));
+    return DeskError(shown);
+}
+
+DeskError notPlayed(const QUrl& sound, OutputFailure failure) {
+    if (failure == OutputFailure::notOpened)
+        return notPlayed(sound, Language::texts().sonSortieNonOuverte(),
+                         "the audio output could not be opened");
+    return notPlayed(sound, Language::texts().sonSortieEnPanne(), "the audio output failed during the chime");
 }
 
 } // namespace
@@ -180,13 +193,13 @@ QCoro::Task<> AlertSoundService::playNewOrder() {
     // is taken again each time, as it may have gone or appeared since the last chime.
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     if (output.isNull())
-        throw std::runtime_error("no audio output on this computer");
+        throw notPlayed(sound, Language::texts().sonSansSortieAudio(), "no audio output on this computer");
     if (currentPlay)
         currentPlay->interrupt();
     // Read afresh each time, so that a sound that could not be read is tried again next time.
     const std::optional<Wav> wav = readWav(sound);
     if (!wav)
-        throw unplayable(sound);
+        throw notPlayed(sound, Language::texts().sonIllisible(), "the sound cannot be read as PCM WAV");
 
     auto* play = new ChimePlay(*wav, output);
     currentPlay = play;
@@ -199,7 +212,7 @@ QCoro::Task<> AlertSoundService::playNewOrder() {
         co_return;
     }
     if (watch.failure())
-        throw std::runtime_error(watch.failure()->toStdString());
+        throw notPlayed(sound, *watch.failure());
 }
 
 } // namespace brevalo

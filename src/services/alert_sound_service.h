@@ -20,8 +20,9 @@ public:
 
     // Plays the chime (a PCM WAV file, local or compiled in) from its start on the default audio
     // output. Completes when the sound has played to its end, when a new chime interrupts it, or
-    // once the play limit has passed, whichever comes first; throws std::runtime_error when the
-    // computer has no audio output, the sound cannot be read, or the output fails.
+    // once the play limit has passed, whichever comes first; throws DeskError, its message in the
+    // current language, when the computer has no audio output, the sound cannot be read, or the
+    // output fails.
     QCoro::Task<> playNewOrder();
 
 private:

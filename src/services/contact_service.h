@@ -14,7 +14,8 @@ public:
     // Opens a link in the application registered for its scheme; false when none took it.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // The default opener is the system's (QDesktopServices::openUrl).
+    // Without an opener, the system's: QDesktopServices::openUrl, and on Linux only once the
+    // desktop names an application for the link's scheme.
     explicit ContactService(UrlOpener openUrl = {});
 
     // "tel:" and the order's phone digits.
@@ -24,7 +25,7 @@ public:
     static QUrl smsUri(const BrevaloOrder& order);
 
     // Each completes once the link has been handed over; throws DeskError with a ready
-    // message when no application takes it.
+    // message when no application takes it. The service may be destroyed meanwhile.
     QCoro::Task<> call(const BrevaloOrder& order);
     QCoro::Task<> sendReadySms(const BrevaloOrder& order);
 

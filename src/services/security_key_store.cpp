@@ -1,5 +1,6 @@
 #include "services/security_key_store.h"
 
+#include "l10n/language.h"
 #include "l10n/desk_error.h"
 #include "services/wakeup.h"
 
@@ -30,6 +31,22 @@ struct JobEnd {
     QString errorString;
     QString text;
 };
+
+// Why the store did not keep the key, as the staff read it: QtKeychain's own text is English and
+// written for developers, so it goes to the log only.
+QString refusalReason(QKeychain::Error error) {
+    const TextCatalog& texts = Language::texts();
+    switch (error) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return texts.coffreAbsent();
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return texts.coffreAccesRefuse();
+    default:
+        return texts.coffreInjoignable();
+    }
+}
 
 // Carries the end of one job to the coroutine that waits for it. It belongs to that coroutine: when
 // the wait gives up first, the job's late end finds nobody listening.
@@ -155,13 +172,19 @@ QCoro::Task<> SecurityKeyStore::write(QString key, std::chrono::milliseconds lim
     }
     job->setKey(entry());
     const std::optional<JobEnd> end = co_await run(job, limit);
-    if (!end)
-        throw DeskError(
-            QStringLiteral("Credential store did not answer within %1 ms").arg(limit.count()));
+    if (!end) {
+        qCWarning(lcKeyStore).noquote()
+            << QStringLiteral("Credential store did not answer within %1 ms; the key is not saved")
+                   .arg(limit.count());
+        throw DeskError(Language::texts().coffreSansReponse());
+    }
     // Removing a key that is not there leaves the store as asked.
     if (end->error == QKeychain::NoError || (key.isEmpty() && end->error == QKeychain::EntryNotFound))
         co_return;
-    throw DeskError(end->errorString);
+    qCWarning(lcKeyStore).noquote() << QStringLiteral("Credential store refused the key (error %1: %2)")
+                                           .arg(static_cast<int>(end->error))
+                                           .arg(end->errorString);
+    throw DeskError(refusalReason(end->error));
 }
 
 QCoro::Task<> SecurityKeyStore::save(QString key, QSettings& preferences, std::chrono::milliseconds limit) {

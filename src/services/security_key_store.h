@@ -41,7 +41,8 @@ public:
     // The stored key, or why there is none. Never throws.
     static QCoro::Task<Reading> read(std::chrono::milliseconds limit = kDefaultLimit);
     // Stores the key; an empty key removes the entry. Throws DeskError with the store's own
-    // message when it refuses or does not answer within `limit`.
+    // reason, worded in the current language (its English text goes to the log), when it refuses
+    // or does not answer within `limit`.
     static QCoro::Task<> write(QString key, std::chrono::milliseconds limit = kDefaultLimit);
     // Saves the key as the settings do: writes it to the store (an empty key removes it), then
     // removes the older "securityKey" preference, so that the key never stays in the preferences

@@ -159,7 +159,7 @@ private slots:
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto failed = start(unplayable);
             QTRY_VERIFY_WITH_TIMEOUT(failed->done, kHangMs);
-            QVERIFY2(failed->error.has_value(), "an unplayable sound must raise");
+            QCOMPARE(failed->error, std::optional<QString>(QStringLiteral("the sound cannot be played")));
         }
 
         AlertSoundService chime(AlertSoundService::defaultSound(), kNoLimit);

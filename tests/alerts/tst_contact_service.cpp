@@ -2,8 +2,13 @@
 #include "l10n/language.h"
 #include "support/task_outcome.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
 
@@ -20,8 +25,21 @@ BrevaloOrder orderFor(const QString& phone, const QString& readySms) {
                                               {QStringLiteral("ready_sms"), readySms}});
 }
 
-// These tasks never wait on anything, so this is only a guard against a hang.
+// Tasks with an opener of the test's own never wait on anything, so this is only a guard against a hang.
 constexpr int kHangMs = 5000;
+// The system's own launcher runs shell scripts (xdg-mime, xdg-open) before the link arrives.
+constexpr int kDesktopHangMs = 30000;
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+           file.write(content) == content.size();
+}
+
+QString readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 } // namespace
 
@@ -149,8 +167,79 @@ private slots:
             QSKIP("needs the offscreen platform, where no application takes links");
         ContactService service;
         auto outcome = follow(service.call(orderFor(QStringLiteral("+33 6 12 34 56 78"), QString())));
-        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kDesktopHangMs);
         QCOMPARE(outcome->error.value_or(QString()), QStringLiteral("No app available for calling on this device."));
+    }
+
+    // The system's own launcher on a desktop display (tst_contact_service_desktop runs this under
+    // xvfb-run), in XDG folders of the test's own: a link reaches, exactly as built, the application
+    // the desktop names for its scheme. A scheme that no application claims gives the no-application
+    // message, although xdg-open would start for it and QDesktopServices::openUrl report success.
+    void desktopOpensALinkOnlyThroughItsApplication_data() {
+        QTest::addColumn<QStringList>("schemes");
+        QTest::addColumn<bool>("sms");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("call, phone application") << QStringList{"tel", "sms"} << false << "";
+        QTest::newRow("SMS, messaging application") << QStringList{"sms"} << true << "";
+        QTest::newRow("call, messaging application only")
+            << QStringList{"sms"} << false << "No app available for calling on this device.";
+        QTest::newRow("SMS, no application at all")
+            << QStringList{} << true << "No app available for sending SMS on this device.";
+    }
+
+    void desktopOpensALinkOnlyThroughItsApplication() {
+        QFETCH(QStringList, schemes);
+        QFETCH(bool, sms);
+        QFETCH(QString, error);
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs a desktop display (tst_contact_service_desktop runs it under xvfb-run)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty()) {
+            const char* why = "the desktop's launcher needs xdg-utils (run scripts/setup)";
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL(why);
+            QSKIP(why);
+        }
+
+        // A desktop of the test's own: no desktop environment to ask, no application but the fake
+        // one, and nothing real to fall back on should a link be launched with no application.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        for (const char* variable : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                     "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID"})
+            qunsetenv(variable);
+        qputenv("BROWSER", "true");
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_DIRS", home.filePath(QStringLiteral("system-data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("system-config")).toUtf8());
+
+        // The fake application writes each link it is given into a file.
+        const QString received = home.filePath(QStringLiteral("received"));
+        const QString handler = home.filePath(QStringLiteral("phone"));
+        QVERIFY(writeFile(handler, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + received.toUtf8() + "'\n"));
+        QVERIFY(QFile::setPermissions(handler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (!schemes.isEmpty()) {
+            QByteArray types;
+            for (const QString& scheme : schemes)
+                types += "x-scheme-handler/" + scheme.toUtf8() + ';';
+            QVERIFY(writeFile(home.filePath(QStringLiteral("data/applications/brevalo-test-phone.desktop")),
+                              "[Desktop Entry]\nType=Application\nName=Phone\nExec=" + handler.toUtf8() +
+                                  " %u\nMimeType=" + types + "\nNoDisplay=true\n"));
+        }
+
+        const BrevaloOrder order =
+            orderFor(QStringLiteral("+33 6 12 34 56 78"), QStringLiteral("Votre commande est prête"));
+        ContactService service;
+        auto outcome = follow(sms ? service.sendReadySms(order) : service.call(order));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kDesktopHangMs);
+        QCOMPARE(outcome->error.value_or(QString()), error);
+        if (error.isEmpty()) {
+            const QUrl link = sms ? ContactService::smsUri(order) : ContactService::callUri(order);
+            QTRY_COMPARE_WITH_TIMEOUT(readFile(received), QString::fromLatin1(link.toEncoded()) + u'\n',
+                                      kDesktopHangMs);
+        }
     }
 };
 

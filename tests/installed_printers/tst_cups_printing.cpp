@@ -112,8 +112,8 @@ private slots:
         QTest::addColumn<QStringList>("setUp");
         QTest::addColumn<InstalledPrintMode>("mode");
         QTest::addColumn<QString>("message");
-        const QString notFound = QStringLiteral("Windows printer \"%1\" not found or not reachable.");
-        const QString sendFailed = QStringLiteral("Sending to the Windows spooler failed (\"%1\").");
+        const QString notFound = QStringLiteral("Installed printer \"%1\" not found or not reachable.");
+        const QString sendFailed = QStringLiteral("Sending to the print queue failed (\"%1\").");
         for (const InstalledPrintMode mode : {InstalledPrintMode::raw, InstalledPrintMode::driver}) {
             const char* modeName = mode == InstalledPrintMode::raw ? "raw" : "driver";
             QTest::addRow("unknown queue, %s", modeName) << "Nowhere" << QString() << QStringList{} << mode
@@ -163,9 +163,9 @@ private slots:
     void checkOfAnUnusableQueueFails_data() {
         QTest::addColumn<QString>("queue");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown") << "Nowhere" << "Windows printer \"Nowhere\" not found or not reachable.";
-        QTest::newRow("stopped") << "Stopped-driver" << "Windows printer \"Stopped-driver\" not found or not reachable.";
-        QTest::newRow("rejecting") << "Rejecting-driver" << "Sending to the Windows spooler failed (\"Rejecting-driver\").";
+        QTest::newRow("unknown") << "Nowhere" << "Installed printer \"Nowhere\" not found or not reachable.";
+        QTest::newRow("stopped") << "Stopped-driver" << "Installed printer \"Stopped-driver\" not found or not reachable.";
+        QTest::newRow("rejecting") << "Rejecting-driver" << "Sending to the print queue failed (\"Rejecting-driver\").";
     }
     void checkOfAnUnusableQueueFails() {
         QFETCH(QString, queue);

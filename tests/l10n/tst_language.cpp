@@ -163,6 +163,52 @@ private slots:
         QCOMPARE(text, expected);
     }
 
+    // A Linux desk prints to installed printers through CUPS: what it says about them, and about the
+    // sound's volume, names no Windows in any language; the publisher's line and the trademarks
+    // name it on purpose.
+    void linuxTextsNameNoWindowsOfTheirOwn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("namesWindows");
+
+        const QString name = QStringLiteral("TM-T20");
+        for (const QString& code : Language::codes) {
+            const brevalo::TextCatalog& t = brevalo::textCatalogFor(code);
+            const std::pair<const char*, QString> installedPrinter[] = {
+                {"piloteWindows", t.piloteWindows()},
+                {"systemeImpression", t.systemeImpression()},
+                {"winIntrouvable", t.winIntrouvable(name)},
+                {"winRefuseRaw", t.winRefuseRaw(name)},
+                {"winEnvoiSpouleurEchoue", t.winEnvoiSpouleurEchoue(name)},
+                {"winListeImpossible", t.winListeImpossible()},
+                {"testPiloteWindows", t.testPiloteWindows()},
+                {"choixWindowsTexte", t.choixWindowsTexte()},
+                {"aucuneImprimanteInstallee", t.aucuneImprimanteInstallee()},
+                {"modeCompatibilite", t.modeCompatibilite()},
+                {"verifierWindows", t.verifierWindows()},
+                {"transmiseSpouleur", t.transmiseSpouleur()},
+                {"essayerCompatibilitePilote", t.essayerCompatibilitePilote()},
+                {"sonNouvelleCommandeDetail", t.sonNouvelleCommandeDetail()},
+                {"joignableWindows", t.joignableWindows()},
+                {"succesTransmisWindows", t.succesTransmisWindows(name)},
+            };
+            for (const auto& [key, text] : installedPrinter)
+                QTest::addRow("%s %s", qPrintable(code), key) << text << false;
+            QTest::addRow("%s editeurDetail", qPrintable(code)) << t.editeurDetail() << true;
+            QTest::addRow("%s mentionMarques", qPrintable(code)) << t.mentionMarques() << true;
+        }
+    }
+
+    void linuxTextsNameNoWindowsOfTheirOwn() {
+#ifndef Q_OS_LINUX
+        QSKIP("the texts of the Linux desk");
+#endif
+        QFETCH(QString, text);
+        QFETCH(bool, namesWindows);
+        QCOMPARE(text.contains(QStringLiteral("Windows")), namesWindows);
+        QVERIFY2(!text.contains(QStringLiteral("spouleur")) && !text.contains(QStringLiteral("spooler")),
+                 qPrintable(text));
+    }
+
     void unsupportedCatalogueIsRefused() {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, brevalo::textCatalogFor(QStringLiteral("de")));
     }

@@ -1,6 +1,6 @@
 // The generator of the text catalogue: the tables it refuses, each with a message naming the row
-// and the language at fault, and a table written with every notation, which it turns into the
-// functions callers compile against.
+// and the language at fault, a table written with every notation, which it turns into the
+// functions callers compile against, and the texts a platform words its own way.
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +23,12 @@ struct Generation {
     int exitCode = -1;
     QString errors;
     QString header;
+    QString source;
     bool sourceWritten = false;
 };
 
-// Runs the generator on the lines of a table named table.tsv.
-Generation generate(const QStringList& lines) {
+// Runs the generator on the lines of a table named table.tsv, for a desk built for `platform`.
+Generation generate(const QStringList& lines, const QString& platform = QStringLiteral("linux")) {
     QTemporaryDir folder;
     const QString table = folder.filePath(QStringLiteral("table.tsv"));
     QFile file(table);
@@ -40,8 +41,8 @@ Generation generate(const QStringList& lines) {
     QProcess generator;
     generator.setWorkingDirectory(folder.path());
     generator.start(QStringLiteral(BREVALO_PYTHON),
-                    {QStringLiteral(BREVALO_TEXT_GENERATOR), QStringLiteral("table.tsv"),
-                     QStringLiteral(BREVALO_TEXT_TEMPLATE), output});
+                    {QStringLiteral(BREVALO_TEXT_GENERATOR), QStringLiteral("--platform"), platform,
+                     QStringLiteral("table.tsv"), QStringLiteral(BREVALO_TEXT_TEMPLATE), output});
     if (!generator.waitForFinished(30'000))
         qFatal("the generator did not end");
 
@@ -51,7 +52,10 @@ Generation generate(const QStringList& lines) {
     QFile header(QDir(output).filePath(QStringLiteral("text_catalog.h")));
     if (header.open(QIODevice::ReadOnly))
         generation.header = QString::fromUtf8(header.readAll());
-    generation.sourceWritten = QFile::exists(QDir(output).filePath(QStringLiteral("text_catalog_texts.cpp")));
+    QFile source(QDir(output).filePath(QStringLiteral("text_catalog_texts.cpp")));
+    generation.sourceWritten = source.open(QIODevice::ReadOnly);
+    if (generation.sourceWritten)
+        generation.source = QString::fromUtf8(source.readAll());
     return generation;
 }
 
@@ -64,6 +68,8 @@ private slots:
     void refusesFaultyTable_data();
     void refusesFaultyTable();
     void acceptsEveryNotation();
+    void platformRowReplacesItsTextOnThatPlatformOnly_data();
+    void platformRowReplacesItsTextOnThatPlatformOnly();
 };
 
 void TextTableTest::refusesFaultyTable_data() {
@@ -123,6 +129,30 @@ void TextTableTest::refusesFaultyTable_data() {
     QTest::newRow("columns in another order")
         << QStringList{comment, QStringLiteral("key\targuments\tfr\ten\tes\tnote"), kGreeting}
         << "table.tsv:2: the first row must name the columns key, arguments, fr, es, en, note";
+
+    // A row key@platform words its base row's text for one platform.
+    const QString spooler = row({"envoye", "", "Transmise au spouleur Windows.", "Entregada a la cola de Windows.",
+                                 "Handed over to the Windows spooler.", "wizard, step 4"});
+    const QString queue = row({"envoye@linux", "", "Transmise à la file d'impression.", "Entregada a la cola de impresión.",
+                               "Sent to the print queue.", "the same, on Linux"});
+    QTest::newRow("platform row without its base row")
+        << QStringList{comment, kColumns, queue, spooler}
+        << "table.tsv:3: envoye@linux: no row envoye above it, whose text it words for linux";
+    QTest::newRow("platform row given twice")
+        << QStringList{comment, kColumns, spooler, queue, queue}
+        << "table.tsv:5: envoye@linux: the key is already on line 4";
+    QTest::newRow("platform the build does not know")
+        << QStringList{comment, kColumns, spooler, QString(queue).replace("@linux", "@macos")}
+        << "table.tsv:4: envoye@macos: \"macos\" is not a platform (linux, windows)";
+    QTest::newRow("platform row with other arguments")
+        << QStringList{comment, kColumns, kGreeting,
+                       row({"bonjour@linux", "name:text who:text", "Bonjour {name} {who}", "Hola {name} {who}",
+                            "Hello {name} {who}", "splash, on Linux"})}
+        << "table.tsv:4: bonjour@linux: its arguments are not those of bonjour on line 3 (name:text)";
+    QTest::newRow("platform row checked as any row")
+        << QStringList{comment, kColumns, kGreeting,
+                       row({"bonjour@windows", "name:text", "Bonjour {name}", "Hola", "Hello {name}", "splash"})}
+        << "table.tsv:4: bonjour@windows, es: the text leaves out the argument {name}";
 }
 
 void TextTableTest::refusesFaultyTable() {
@@ -163,6 +193,50 @@ void TextTableTest::acceptsEveryNotation() {
                                  "    QString adresse(const QString& host, int port) const;\n",
                                  "    QString ticket() const;\n", "    QString total(qint64 count) const;\n"})
         QVERIFY2(generation.header.contains(QString::fromUtf8(expected)), expected);
+}
+
+// The desk built for a platform shows that platform's row and only it; the others keep the base
+// row; callers write one function whatever the platform.
+void TextTableTest::platformRowReplacesItsTextOnThatPlatformOnly_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("left");
+
+    const QStringList windows{"spouleur Windows", "cola de Windows", "Windows spooler", "pilote Windows",
+                              "Windows printer"};
+    const QStringList linux{"file d'impression", "cola de impresión", "print queue", "imprimante installée",
+                            "Installed printer"};
+    QTest::newRow("linux") << "linux" << linux << windows;
+    QTest::newRow("windows") << "windows" << windows << linux;
+}
+
+void TextTableTest::platformRowReplacesItsTextOnThatPlatformOnly() {
+    QFETCH(QString, platform);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, left);
+
+    const Generation generation = generate({
+        kColumns,
+        row({"envoye", "", "Transmise au spouleur Windows.", "Entregada a la cola de Windows.",
+             "Handed over to the Windows spooler.", "wizard, step 4"}),
+        row({"envoye@linux", "", "Transmise à la file d'impression.", "Entregada a la cola de impresión.",
+             "Sent to the print queue.", "the same, on Linux"}),
+        kGreeting,
+        row({"introuvable", "name:text", "Le pilote Windows « {name} »", "El controlador de Windows «{name}»",
+             "Windows printer \"{name}\"", "error"}),
+        row({"introuvable@linux", "name:text", "L'imprimante installée « {name} »", "La impresora instalada «{name}»",
+             "Installed printer \"{name}\"", "error, on Linux"}),
+    }, platform);
+
+    QCOMPARE(generation.exitCode, 0);
+    QCOMPARE(generation.errors, QString());
+    for (const QString& text : shown)
+        QVERIFY2(generation.source.contains(text), qPrintable(text));
+    for (const QString& text : left)
+        QVERIFY2(!generation.source.contains(text), qPrintable(text));
+    QCOMPARE(generation.header.count(QStringLiteral("QString envoye() const;")), 1);
+    QCOMPARE(generation.header.count(QStringLiteral("QString introuvable(const QString& name) const;")), 1);
+    QVERIFY(generation.header.contains(QStringLiteral("QString bonjour(const QString& name) const;")));
 }
 
 QTEST_GUILESS_MAIN(TextTableTest)

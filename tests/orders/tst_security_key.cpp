@@ -4,6 +4,7 @@
 // case skips itself.
 
 #include "support/desk_fixture.h"
+#include "l10n/language.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
 #include "support/secret_service.h"
@@ -132,6 +133,11 @@ void SecurityKeyTest::silentStoreIsGivenUpOn() {
     QTRY_VERIFY_WITH_TIMEOUT(read->done, kWaitMs);
     QCOMPARE(read->value->outcome, SecurityKeyStore::Reading::Outcome::unreadable);
     QVERIFY(service.calls > 0);
+    // The settings show why the key was not saved in the staff's language, whatever QtKeychain says.
+    Language::apply(QStringLiteral("fr"));
+    QCOMPARE(failureOf(SecurityKeyStore::write(QStringLiteral("x"), 300ms)),
+             QStringLiteral("il n'a pas répondu"));
+    Language::apply(QStringLiteral("en"));
 
     bus.unregisterService(QStringLiteral("org.freedesktop.secrets"));
     bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);

@@ -210,18 +210,28 @@ void PrinterConfigTest::summaryInCurrentLanguage_data() {
         << u"es"_s << network9101 << u"Red · 192.168.1.50:9101 · ESC/POS · 80 mm"_s;
     QTest::newRow("en network other port")
         << u"en"_s << network9101 << u"Network · 192.168.1.50:9101 · ESC/POS · 80 mm"_s;
-    QTest::newRow("fr windows raw") << u"fr"_s << windowsRaw
-                                    << u"Installée sur ce PC · Windows · ESC/POS · 58 mm"_s;
-    QTest::newRow("es windows raw") << u"es"_s << windowsRaw
-                                    << u"Instalada en este PC · Windows · ESC/POS · 58 mm"_s;
-    QTest::newRow("en windows raw") << u"en"_s << windowsRaw
-                                    << u"Installed on this PC · Windows · ESC/POS · 58 mm"_s;
+    // The print system and the driver as the desk built for this platform names them.
+#ifdef Q_OS_WIN
+    const QString system = u"Windows"_s;
+    const QString driverFr = u"pilote Windows"_s, driverEs = u"controlador de Windows"_s,
+                  driverEn = u"Windows driver"_s;
+#else
+    const QString system = u"CUPS"_s;
+    const QString driverFr = u"pilote de l'imprimante"_s, driverEs = u"controlador de la impresora"_s,
+                  driverEn = u"printer driver"_s;
+#endif
+    QTest::newRow("fr windows raw")
+        << u"fr"_s << windowsRaw << u"Installée sur ce PC · "_s + system + u" · ESC/POS · 58 mm"_s;
+    QTest::newRow("es windows raw")
+        << u"es"_s << windowsRaw << u"Instalada en este PC · "_s + system + u" · ESC/POS · 58 mm"_s;
+    QTest::newRow("en windows raw")
+        << u"en"_s << windowsRaw << u"Installed on this PC · "_s + system + u" · ESC/POS · 58 mm"_s;
     QTest::newRow("fr windows driver")
-        << u"fr"_s << windowsDriver << u"Installée sur ce PC · Windows · pilote Windows · 80 mm"_s;
+        << u"fr"_s << windowsDriver << u"Installée sur ce PC · "_s + system + u" · "_s + driverFr + u" · 80 mm"_s;
     QTest::newRow("es windows driver")
-        << u"es"_s << windowsDriver << u"Instalada en este PC · Windows · controlador de Windows · 80 mm"_s;
+        << u"es"_s << windowsDriver << u"Instalada en este PC · "_s + system + u" · "_s + driverEs + u" · 80 mm"_s;
     QTest::newRow("en windows driver")
-        << u"en"_s << windowsDriver << u"Installed on this PC · Windows · Windows driver · 80 mm"_s;
+        << u"en"_s << windowsDriver << u"Installed on this PC · "_s + system + u" · "_s + driverEn + u" · 80 mm"_s;
     QTest::newRow("en bluetooth") << u"en"_s << bluetooth
                                   << u"Bluetooth · 00:11:62:AA:BB:CC · STAR · 58 mm"_s;
     QTest::newRow("fr network driver mode ignored")

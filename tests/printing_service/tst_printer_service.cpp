@@ -448,9 +448,9 @@ private slots:
         QTest::addColumn<QString>("langue");
         QTest::addColumn<InstalledPrintMode>("mode");
         QTest::addColumn<QString>("message");
-        const QString fr = QStringLiteral("Imprimante Windows « Caisse 1 » introuvable ou inaccessible.");
-        const QString es = QStringLiteral("Impresora de Windows «Caisse 1» no encontrada o inaccesible.");
-        const QString en = QStringLiteral("Windows printer \"Caisse 1\" not found or not reachable.");
+        const QString fr = QStringLiteral("Imprimante installée « Caisse 1 » introuvable ou inaccessible.");
+        const QString es = QStringLiteral("Impresora instalada «Caisse 1» no encontrada o inaccesible.");
+        const QString en = QStringLiteral("Installed printer \"Caisse 1\" not found or not reachable.");
         QTest::newRow("fr, raw") << "fr" << InstalledPrintMode::raw << fr;
         QTest::newRow("fr, driver") << "fr" << InstalledPrintMode::driver << fr;
         QTest::newRow("es, raw") << "es" << InstalledPrintMode::raw << es;
@@ -519,7 +519,7 @@ private slots:
         QTest::addColumn<QString>("success");
         QTest::newRow("fr, Windows driver")
             << "fr" << PrinterConnection::installed << InstalledPrintMode::driver << "Langage"
-            << "Pilote Windows"
+            << "Pilote de l'imprimante"
             << "Impression OK !";
         QTest::newRow("en, Windows raw")
             << "en" << PrinterConnection::installed << InstalledPrintMode::raw << "Language"
@@ -527,7 +527,7 @@ private slots:
             << "Printing OK!";
         QTest::newRow("es, Windows driver")
             << "es" << PrinterConnection::installed << InstalledPrintMode::driver << "Lenguaje"
-            << "Controlador de Windows"
+            << "Controlador de la impresora"
             << "¡Impresión correcta!";
         QTest::newRow("en, Bluetooth")
             << "en" << PrinterConnection::bluetooth << InstalledPrintMode::driver << "Language"

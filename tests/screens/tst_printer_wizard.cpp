@@ -475,7 +475,7 @@ private slots:
         printTest(wizard);
         QVERIFY2(wizard.model().testSent(), qPrintable(wizard.model().testError().value_or(QString())));
         if (driverMode) {
-            QVERIFY(shownTexts(wizard).contains(QStringLiteral("Transmise au spouleur Windows.")));
+            QVERIFY(shownTexts(wizard).contains(QStringLiteral("Transmise à la file d'impression.")));
             verifyDriverPrinted(officeJobs);
         } else {
             QVERIFY(m_printer.waitForJobs(jobs + 1));

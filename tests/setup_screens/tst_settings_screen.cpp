@@ -360,7 +360,7 @@ void SettingsScreenTest::printerCheckResults_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("a status") << "ready" << "Connection OK — " + Language::texts().prete();
     QTest::newRow("no status reply") << "silent-status" << "Printer reachable (no status reply).";
-    QTest::newRow("installed printer") << "windows" << "Printer reachable (Windows).";
+    QTest::newRow("installed printer") << "windows" << "Printer reachable (CUPS).";
     QTest::newRow("unreachable") << "refuse" << "Connection failed: ";
 }
 

@@ -146,7 +146,7 @@ void SetupScreensTest::printerActionResults_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("error");
     const auto& t = Language::texts();
-    QTest::newRow("installed printer") << "windows" << "connection" << "Connection OK (handed over to Windows)" << false;
+    QTest::newRow("installed printer") << "windows" << "connection" << "Connection OK (sent to the print queue)" << false;
     QTest::newRow("cover open") << "cover-open" << "testPage" << "Test page sent, but: " << true;
     QTest::newRow("paper running low") << "paper-near-end" << "print"
                                        << "Receipt printed — " + t.pretePapierBientotEpuise() << false;
