@@ -130,9 +130,11 @@ QCoro::Task<> OrdersController::reloadSettings() {
     // Reading waits only for the credential store, before it reads anything else: the new settings
     // then apply all at once, with no moment where some are new and the client is missing. The
     // reading gets its own copy of the key reader, since it may outlive this controller.
+    const std::chrono::milliseconds askedAt = m_dependencies.clock->steady();
     DeskSettings settings = co_await DeskSettings::read(m_dependencies.readSecurityKey);
     if (!self || m_disposed)
         co_return;
+    m_keyReadAt = askedAt;
 
     m_settings = std::move(settings);
     if (!m_settings.autoPrintEnabled)
@@ -163,11 +165,14 @@ void OrdersController::connectShop() {
 
 // A keyring locked at start (an automatic log-in after a power cut) opens later, when someone types
 // its password; a key stored meanwhile by another session comes the same way. Nobody opens a screen
-// for that, so the desk asks the store again at each refresh while it has an address and no key.
+// for that, so the desk asks the store again at each refresh while it has an address and no key,
+// never sooner than an interval after it last asked.
 // True when the key came and the shop's client is ready.
 QCoro::Task<bool> OrdersController::readKeyAgain() {
-    if (!m_keyMissing)
+    const std::chrono::milliseconds now = m_dependencies.clock->steady();
+    if (!m_keyMissing || now - m_keyReadAt < m_settings.refreshInterval)
         co_return false;
+    m_keyReadAt = now;
     const QPointer<OrdersController> self(this);
     const QString shopUrl = m_settings.shopUrl;
     SecurityKeyStore::Reading reading = co_await m_dependencies.readSecurityKey();

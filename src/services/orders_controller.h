@@ -188,6 +188,8 @@ private:
     bool m_disposed = false;
     // The shop's address is set and the desk has no key for it.
     bool m_keyMissing = false;
+    // When the credential store was last asked, on the clock's steady time.
+    std::chrono::milliseconds m_keyReadAt{0};
     std::optional<QString> m_lastDay;
     AutoPrinter m_printer;
     // By print key.

@@ -57,7 +57,7 @@ void DeskLockedKeyringTest::deskStartedOnALockedKeyringPrintsOnceItIsUnlocked() 
              desk.log().constData());
     // A second reading at the next refresh, still locked: nothing reached the shop or the printer.
     QVERIFY2(waitUntil([&] { return desk.log().count("No security key read: the keyring holding it is locked") >= 2; },
-                       std::chrono::milliseconds(kWaitMs)),
+                       DeskSettings::kMinRefreshInterval + std::chrono::milliseconds(kWaitMs)),
              desk.log().constData());
     QVERIFY(shop.requests().isEmpty());
     QVERIFY(printer.jobFiles().isEmpty());
