@@ -508,6 +508,8 @@ void SettingsScreenTest::unreachableStoreStillSavesTheRest() {
     QVERIFY2(m_screen->messageBar()->text().startsWith(
                  QStringLiteral("Security key not saved: the credential store cannot keep it (")),
              qPrintable(m_screen->messageBar()->text()));
+    // What to install.
+    QVERIFY(m_screen->messageBar()->text().contains(QStringLiteral("(package gnome-keyring)")));
     QVERIFY(m_screen->messageBar()->isError());
     // The key is nowhere in the preferences, the rest is there.
     const QString file = preferencesFile();
