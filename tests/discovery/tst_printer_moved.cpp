@@ -237,5 +237,5 @@ void PrinterMovedTest::announcedPrinterIsFoundByItsName() {
     QCOMPARE(scansOfTheShopSubnet(), 0);
 }
 
-QTEST_GUILESS_MAIN(PrinterMovedTest)
+QTEST_MAIN(PrinterMovedTest)
 #include "tst_printer_moved.moc"
