@@ -40,14 +40,14 @@ QCoro::Task<std::optional<PrinterStatus>> follow(PrinterService printerService,
             throw;
         unreachable = std::current_exception();
     }
-    QCoro::Task<std::optional<MovedPrinterFinder::Found>> search = finder->find(config, scanInterval);
-    const std::optional<MovedPrinterFinder::Found> found = co_await std::move(search);
+    QCoro::Task<std::optional<PrinterConfig>> search = finder->find(config, scanInterval);
+    const std::optional<PrinterConfig> found = co_await std::move(search);
     if (!found)
         std::rethrow_exception(unreachable);
-    storeMove(config, found->config);
+    storeMove(config, *found);
     if (moved)
-        moved(config, found->config);
-    co_return co_await printerService.printLines(found->config, lines);
+        moved(config, *found);
+    co_return co_await printerService.printLines(*found, lines);
 }
 
 } // namespace

@@ -123,10 +123,10 @@ private slots:
                                   standIns({{"10.0.0.30", 9100, std::nullopt, QString("Kitchen")},
                                             {"10.0.0.40", 9101, std::nullopt, QString("Bar")}},
                                            reads));
-        const std::optional<MovedPrinterFinder::Found> found =
+        const std::optional<PrinterConfig> found =
             QCoro::waitFor(finder.find(networkPrinter("10.0.0.8", {}, "Bar"), 30s));
         QVERIFY(found);
-        QCOMPARE(found->config, networkPrinter("10.0.0.8", {}, "Bar").copyWith({.address = "10.0.0.40", .port = 9101}));
+        QCOMPARE(*found, networkPrinter("10.0.0.8", {}, "Bar").copyWith({.address = "10.0.0.40", .port = 9101}));
 
         // Another name, or the same name still at the lost address: not found, and without a
         // hardware address nothing is scanned.

@@ -75,7 +75,7 @@ QCoro::Task<std::optional<QString>> scannedWith(MovedPrinterFinder::Sources sour
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<MovedPrinterFinder::Found>> search(std::shared_ptr<MovedPrinterFinder::State> state,
+QCoro::Task<std::optional<PrinterConfig>> search(std::shared_ptr<MovedPrinterFinder::State> state,
                                                             PrinterConfig lost, std::chrono::milliseconds interval) {
     const QString lostAt = where(lost);
     const auto movedTo = [&lost](const QString& address, int port) {
@@ -86,22 +86,25 @@ QCoro::Task<std::optional<MovedPrinterFinder::Found>> search(std::shared_ptr<Mov
     };
 
     if (!lost.serviceName().isEmpty()) {
-        qCInfo(lcPrinting).noquote() << "Network printer" << lost.name() << "no longer answers at" << lostAt
-                                     << "; looking for its DNS-SD name" << lost.serviceName();
+        qCInfo(lcPrinting).noquote() << QStringLiteral("Network printer %1 no longer answers at %2; looking for its "
+                                                      "DNS-SD name \"%3\"")
+                                            .arg(lost.name(), lostAt, lost.serviceName());
         QCoro::Task<std::optional<NetworkPrinterInfo>> browse =
             announcedAs(state->sources.announcements, lost.serviceName());
         const std::optional<NetworkPrinterInfo> announced = co_await std::move(browse);
         if (announced && where(announced->address, announced->port) != lostAt) {
-            qCInfo(lcPrinting).noquote() << "Network printer" << lost.name() << "found again: moved from" << lostAt
-                                         << "to" << where(announced->address, announced->port)
-                                         << ", recognised by its DNS-SD name" << lost.serviceName();
-            co_return MovedPrinterFinder::Found{movedTo(announced->address, announced->port),
-                                                QStringLiteral("DNS-SD name")};
+            qCInfo(lcPrinting).noquote()
+                << QStringLiteral("Network printer %1 found again: moved from %2 to %3, recognised by its DNS-SD name "
+                                  "\"%4\"")
+                       .arg(lost.name(), lostAt, where(announced->address, announced->port), lost.serviceName());
+            co_return movedTo(announced->address, announced->port);
         }
         if (lost.hardwareAddress().isEmpty()) {
             qCWarning(lcPrinting).noquote()
-                << "Network printer" << lost.name() << "not found again:" << lost.serviceName()
-                << (announced ? "is still announced at its address" : "is not announced");
+                << QStringLiteral("Network printer %1 not found again: \"%2\" %3")
+                       .arg(lost.name(), lost.serviceName(),
+                            announced ? QStringLiteral("is still announced at %1").arg(lostAt)
+                                      : QStringLiteral("is not announced"));
             co_return std::nullopt;
         }
     }
@@ -111,34 +114,38 @@ QCoro::Task<std::optional<MovedPrinterFinder::Found>> search(std::shared_ptr<Mov
     const std::optional<QString> subnet =
         MovedPrinterFinder::localSubnetOf(lost.address(), state->sources.interfaceAddresses());
     if (!subnet) {
-        qCWarning(lcPrinting).noquote() << "Network printer" << lost.name() << "no longer answers at" << lostAt
-                                        << "and is not found again: its /24 is on none of this computer's interfaces";
+        qCWarning(lcPrinting).noquote() << QStringLiteral("Network printer %1 no longer answers at %2 and is not "
+                                                         "found again: its /24 is on none of this computer's "
+                                                         "interfaces")
+                                               .arg(lost.name(), lostAt);
         co_return std::nullopt;
     }
     const std::chrono::milliseconds now = state->clock->steady();
     if (state->lastScanAt && now - *state->lastScanAt < interval) {
-        qCWarning(lcPrinting).noquote() << "Network printer" << lost.name() << "no longer answers at" << lostAt
-                                        << "; not found again: its subnet" << *subnet << "was scanned"
-                                        << (now - *state->lastScanAt).count() << "ms ago";
+        qCWarning(lcPrinting).noquote()
+            << QStringLiteral("Network printer %1 no longer answers at %2 and is not looked for: %3.0/24 was scanned "
+                              "%4 s ago")
+                   .arg(lost.name(), lostAt, *subnet)
+                   .arg(std::chrono::duration_cast<std::chrono::seconds>(now - *state->lastScanAt).count());
         co_return std::nullopt;
     }
     state->lastScanAt = now;
-    qCInfo(lcPrinting).noquote() << "Network printer" << lost.name() << "no longer answers at" << lostAt
-                                 << "; scanning" << *subnet + QStringLiteral(".0/24") << "for its hardware address"
-                                 << lost.hardwareAddress();
+    qCInfo(lcPrinting).noquote() << QStringLiteral("Network printer %1 no longer answers at %2; scanning %3.0/24 for "
+                                                  "its hardware address %4")
+                                        .arg(lost.name(), lostAt, *subnet, lost.hardwareAddress());
     QCoro::Task<std::optional<QString>> scan =
         scannedWith(state->sources, *subnet, lost.address(), lost.port(), lost.hardwareAddress());
     const std::optional<QString> address = co_await std::move(scan);
     if (!address) {
-        qCWarning(lcPrinting).noquote() << "Network printer" << lost.name() << "not found again: no host of"
-                                        << *subnet + QStringLiteral(".0/24") << "has its hardware address"
-                                        << lost.hardwareAddress();
+        qCWarning(lcPrinting).noquote() << QStringLiteral("Network printer %1 not found again: no host of %2.0/24 "
+                                                         "taking jobs has its hardware address %3")
+                                               .arg(lost.name(), *subnet, lost.hardwareAddress());
         co_return std::nullopt;
     }
-    qCInfo(lcPrinting).noquote() << "Network printer" << lost.name() << "found again: moved from" << lostAt << "to"
-                                 << where(*address, lost.port()) << ", recognised by its hardware address"
-                                 << lost.hardwareAddress();
-    co_return MovedPrinterFinder::Found{movedTo(*address, lost.port()), QStringLiteral("hardware address")};
+    qCInfo(lcPrinting).noquote() << QStringLiteral("Network printer %1 found again: moved from %2 to %3, recognised "
+                                                  "by its hardware address %4")
+                                        .arg(lost.name(), lostAt, where(*address, lost.port()), lost.hardwareAddress());
+    co_return movedTo(*address, lost.port());
 }
 
 QList<QNetworkAddressEntry> systemInterfaceAddresses() {
@@ -168,8 +175,8 @@ bool MovedPrinterFinder::canFollow(const PrinterConfig& config) {
            (!config.hardwareAddress().isEmpty() || !config.serviceName().isEmpty());
 }
 
-QCoro::Task<std::optional<MovedPrinterFinder::Found>> MovedPrinterFinder::find(PrinterConfig lost,
-                                                                               std::chrono::milliseconds interval) {
+QCoro::Task<std::optional<PrinterConfig>> MovedPrinterFinder::find(PrinterConfig lost,
+                                                                   std::chrono::milliseconds interval) {
     return search(m_state, std::move(lost), interval);
 }
 
@@ -186,12 +193,13 @@ QCoro::Task<PrinterIdentity> MovedPrinterFinder::identify(QString address, int p
                 identity.serviceName = *printer.announcedName;
         }
     }
-    qCInfo(lcPrinting).noquote() << "Network printer" << where(address, port) << "recognised later by"
-                                 << (identity.hardwareAddress.isEmpty() ? QStringLiteral("no hardware address")
-                                                                        : identity.hardwareAddress)
-                                 << "and"
-                                 << (identity.serviceName.isEmpty() ? QStringLiteral("no DNS-SD name")
-                                                                    : identity.serviceName);
+    qCInfo(lcPrinting).noquote()
+        << QStringLiteral("Network printer %1 will be recognised by %2 and %3")
+               .arg(where(address, port),
+                    identity.hardwareAddress.isEmpty() ? QStringLiteral("no hardware address")
+                                                       : QStringLiteral("hardware address ") + identity.hardwareAddress,
+                    identity.serviceName.isEmpty() ? QStringLiteral("no DNS-SD name")
+                                                   : QStringLiteral("DNS-SD name \"%1\"").arg(identity.serviceName));
     co_return identity;
 }
 

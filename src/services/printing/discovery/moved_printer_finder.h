@@ -26,7 +26,7 @@ struct PrinterIdentity {
 };
 
 // Finds a network printer again after its address changed (a DHCP lease, a router swap): by the
-// name it announces over DNS-SD when it announces one, else by its Ethernet address among the hosts
+// name it announced over DNS-SD at set-up, and failing that by its Ethernet address among the hosts
 // of its /24 that take raw print jobs. A device is taken for the printer only when one of these
 // matches; any other device, at the old address or elsewhere, is not the printer.
 //
@@ -50,21 +50,15 @@ public:
         static Sources system();
     };
 
-    // Where the printer answers now, and how it was recognised (for the log).
-    struct Found {
-        PrinterConfig config;
-        QString recognisedBy;
-    };
-
     explicit MovedPrinterFinder(std::shared_ptr<Clock> clock, Sources sources = Sources::system());
 
     // A network printer whose identity was recorded at set-up, so that it can be looked for.
     static bool canFollow(const PrinterConfig& config);
 
     // The printer that no longer answers at its address, found at another one, with its identity
-    // and everything else kept; nothing when it is not found, or when it can only be found by a scan
+    // and everything else kept (a name that was its old address becomes the new one); nothing when it is not found, or when it can only be found by a scan
     // and the last scan is less than `interval` old. Never fails. May outlive this object.
-    QCoro::Task<std::optional<Found>> find(PrinterConfig lost, std::chrono::milliseconds interval);
+    QCoro::Task<std::optional<PrinterConfig>> find(PrinterConfig lost, std::chrono::milliseconds interval);
 
     // What will recognise the printer at `address`:`port` later, read once it has just taken a job
     // (its neighbour entry then fresh). Only for an IPv4 address other than loopback.

@@ -94,8 +94,9 @@ QCoro::Task<> TcpTransport::open() {
         if (found && *found != m_hardwareAddress) {
             socket->abort();
             qCWarning(lcPrinting).noquote()
-                << "Network printer" << where() << "is" << m_hardwareAddress << "but the device answering at" << peer
-                << "is" << *found << "; nothing sent to it";
+                << QStringLiteral("Network printer %1 has hardware address %2, but the device answering at %3 has %4: "
+                                  "nothing sent to it")
+                       .arg(where(), m_hardwareAddress, peer, *found);
             throw UnreachablePrinter(Language::texts().autreAppareilAdresse(m_host, m_port));
         }
     }
