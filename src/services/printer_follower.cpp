@@ -27,10 +27,9 @@ void storeMove(const PrinterConfig& lost, const PrinterConfig& found) {
     }
 }
 
-QCoro::Task<std::optional<PrinterStatus>> follow(PrinterService printerService,
-                                                 std::shared_ptr<MovedPrinterFinder> finder, PrinterConfig config,
-                                                 QList<TicketLine> lines, std::chrono::milliseconds scanInterval,
-                                                 PrinterFollower::Moved moved) {
+QCoro::Task<std::optional<PrinterStatus>>
+follow(PrinterService printerService, std::shared_ptr<MovedPrinterFinder> finder, PrinterConfig config,
+       QList<TicketLine> lines, std::chrono::milliseconds scanInterval, PrinterFollower::Moved moved) {
     std::exception_ptr unreachable;
     try {
         co_return co_await printerService.printLines(config, lines);
@@ -57,10 +56,12 @@ PrinterFollower::PrinterFollower(PrinterService printerService, std::shared_ptr<
     : m_printerService(std::move(printerService))
     , m_finder(std::make_shared<MovedPrinterFinder>(std::move(clock), std::move(sources))) {}
 
-QCoro::Task<std::optional<PrinterStatus>> PrinterFollower::printLines(PrinterConfig config, QList<TicketLine> lines,
-                                                                       std::chrono::milliseconds scanInterval,
-                                                                       Moved moved) const {
-    return follow(m_printerService, m_finder, std::move(config), std::move(lines), scanInterval, std::move(moved));
+QCoro::Task<std::optional<PrinterStatus>> PrinterFollower::printLines(PrinterConfig config,
+                                                                      QList<TicketLine> lines,
+                                                                      std::chrono::milliseconds scanInterval,
+                                                                      Moved moved) const {
+    return follow(m_printerService, m_finder, std::move(config), std::move(lines), scanInterval,
+                  std::move(moved));
 }
 
 } // namespace brevalo

@@ -52,9 +52,10 @@ QNetworkAddressEntry interfaceAddress(const QString& address, int prefixLength) 
     return entry;
 }
 
-PrinterConfig networkPrinter(const QString& address, const QString& hardwareAddress, const QString& serviceName) {
-    return PrinterConfig(PrinterConnection::network, QStringLiteral("Bar"), address, 9100, PrinterLanguage::escPos,
-                         58, InstalledPrintMode::raw, hardwareAddress, serviceName);
+PrinterConfig networkPrinter(const QString& address, const QString& hardwareAddress,
+                             const QString& serviceName) {
+    return PrinterConfig(PrinterConnection::network, QStringLiteral("Bar"), address, 9100,
+                         PrinterLanguage::escPos, 58, InstalledPrintMode::raw, hardwareAddress, serviceName);
 }
 
 // Sources whose neighbour table counts the questions asked, so that a test sees whether a scan
@@ -98,14 +99,15 @@ private slots:
         QTest::addColumn<std::optional<QString>>("subnet");
         QTest::newRow("same /24") << "192.168.1.50" << QStringList{"10.0.0.2/24", "192.168.1.10/24"}
                                   << std::optional<QString>("192.168.1");
-        QTest::newRow("inside a /16") << "192.168.7.50" << QStringList{"192.168.1.10/16"}
-                                      << std::optional<QString>("192.168.7");
+        QTest::newRow("inside a /16")
+            << "192.168.7.50" << QStringList{"192.168.1.10/16"} << std::optional<QString>("192.168.7");
         QTest::newRow("half of the /24 behind a router")
             << "192.168.1.50" << QStringList{"192.168.1.10/25"} << std::optional<QString>();
         QTest::newRow("another subnet, behind a router")
             << "192.168.2.50" << QStringList{"192.168.1.10/24"} << std::optional<QString>();
         QTest::newRow("loopback") << "127.0.0.1" << QStringList{"127.0.0.1/8"} << std::optional<QString>();
-        QTest::newRow("host name") << "printer.lan" << QStringList{"192.168.1.10/24"} << std::optional<QString>();
+        QTest::newRow("host name") << "printer.lan" << QStringList{"192.168.1.10/24"}
+                                   << std::optional<QString>();
     }
     void onlyAnInterfaceOnThePrintersSlash24MayScanIt() {
         QFETCH(QString, printer);
@@ -126,18 +128,21 @@ private slots:
         const std::optional<PrinterConfig> found =
             QCoro::waitFor(finder.find(networkPrinter("10.0.0.8", {}, "Bar"), 30s));
         QVERIFY(found);
-        QCOMPARE(*found, networkPrinter("10.0.0.8", {}, "Bar").copyWith({.address = "10.0.0.40", .port = 9101}));
+        QCOMPARE(*found,
+                 networkPrinter("10.0.0.8", {}, "Bar").copyWith({.address = "10.0.0.40", .port = 9101}));
 
         // Another name, or the same name still at the lost address: not found, and without a
         // hardware address nothing is scanned.
         QVERIFY(!QCoro::waitFor(finder.find(networkPrinter("10.0.0.8", {}, "Terrace"), 30s)));
-        QVERIFY(!QCoro::waitFor(finder.find(networkPrinter("10.0.0.40", {}, "Bar").copyWith({.port = 9101}), 30s)));
+        QVERIFY(!QCoro::waitFor(
+            finder.find(networkPrinter("10.0.0.40", {}, "Bar").copyWith({.port = 9101}), 30s)));
         QCOMPARE(*reads, 0);
     }
 
     void printerOffTheComputersSubnetsIsNeverScanned() {
         const auto reads = std::make_shared<int>(0);
-        MovedPrinterFinder finder(std::make_shared<ManualClock>(QDateTime::currentDateTime()), standIns({}, reads));
+        MovedPrinterFinder finder(std::make_shared<ManualClock>(QDateTime::currentDateTime()),
+                                  standIns({}, reads));
         QVERIFY(!QCoro::waitFor(finder.find(networkPrinter("192.168.1.50", "02:00:0a:51:01:32", {}), 30s)));
         QCOMPARE(*reads, 0);
     }
@@ -146,16 +151,17 @@ private slots:
         QVERIFY(MovedPrinterFinder::canFollow(networkPrinter("10.0.0.8", "02:00:0a:51:01:32", {})));
         QVERIFY(MovedPrinterFinder::canFollow(networkPrinter("10.0.0.8", {}, "Bar")));
         QVERIFY(!MovedPrinterFinder::canFollow(networkPrinter("10.0.0.8", {}, {})));
-        QVERIFY(!MovedPrinterFinder::canFollow(PrinterConfig(PrinterConnection::bluetooth, "TSP", "00:11:62:00:00:01",
-                                                             9100, PrinterLanguage::starGraphic, 80,
-                                                             InstalledPrintMode::raw, "00:11:62:00:00:01")));
+        QVERIFY(!MovedPrinterFinder::canFollow(
+            PrinterConfig(PrinterConnection::bluetooth, "TSP", "00:11:62:00:00:01", 9100,
+                          PrinterLanguage::starGraphic, 80, InstalledPrintMode::raw, "00:11:62:00:00:01")));
     }
 
     void wizardRecordsTheIdentityOfTheTestedPrinterOnly() {
         const PrinterIdentity identity{QStringLiteral("02:00:0a:51:01:32"), QStringLiteral("Bar")};
         PrinterWizard wizard;
         QVERIFY(wizard.chooseConnection(PrinterConnection::network));
-        wizard.selectDevice(DiscoveredPrinter{"Bar", "10.0.0.8", 9100, "10.0.0.8:9100", PrinterLanguage::escPos, false});
+        wizard.selectDevice(
+            DiscoveredPrinter{"Bar", "10.0.0.8", 9100, "10.0.0.8:9100", PrinterLanguage::escPos, false});
         const std::optional<PrinterWizard::TestRun> first = wizard.startTest();
         QVERIFY(first);
         QVERIFY(wizard.testEnded(first->number, std::nullopt));
@@ -168,8 +174,8 @@ private slots:
         const std::optional<PrinterWizard::TestRun> second = wizard.startTest();
         QVERIFY(second);
         wizard.goTo(PrinterWizard::Step::device);
-        wizard.selectDevice(DiscoveredPrinter{"Kitchen", "10.0.0.9", 9100, "10.0.0.9:9100", PrinterLanguage::escPos,
-                                              false});
+        wizard.selectDevice(
+            DiscoveredPrinter{"Kitchen", "10.0.0.9", 9100, "10.0.0.9:9100", PrinterLanguage::escPos, false});
         QVERIFY(!wizard.identified(second->number, identity));
         QVERIFY(!wizard.identified(first->number, identity));
         QCOMPARE(wizard.draft()->hardwareAddress(), QString());

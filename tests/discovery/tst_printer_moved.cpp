@@ -29,8 +29,8 @@ const QString kAnnouncedName = QStringLiteral("Counter TM-T20");
 // The printer as the wizard stores it once its test page came out: recognised by `hardwareAddress`
 // and `serviceName` (either may be empty).
 PrinterConfig printerAtOldAddress(const QString& hardwareAddress, const QString& serviceName = {}) {
-    return PrinterConfig(PrinterConnection::network, kOldAddress, kOldAddress, 9100, PrinterLanguage::escPos, 80,
-                         InstalledPrintMode::raw, hardwareAddress, serviceName);
+    return PrinterConfig(PrinterConnection::network, kOldAddress, kOldAddress, 9100, PrinterLanguage::escPos,
+                         80, InstalledPrintMode::raw, hardwareAddress, serviceName);
 }
 
 bool ip(const QStringList& arguments) {
@@ -42,7 +42,8 @@ bool place(const QString& namespaceVariable, const QString& link, const QString&
     const QString space = qEnvironmentVariable(qPrintable(namespaceVariable));
     if (!ip({"-n", space, "addr", "flush", "dev", link}))
         return false;
-    return address.isEmpty() || ip({"-n", space, "addr", "add", address + QStringLiteral("/24"), "dev", link});
+    return address.isEmpty() ||
+           ip({"-n", space, "addr", "add", address + QStringLiteral("/24"), "dev", link});
 }
 
 // What the desk's neighbour table remembers lasts about a minute; a DHCP lease changes hands over
@@ -142,7 +143,8 @@ void PrinterMovedTest::printNextOrder(qint64 id) {
 
 void PrinterMovedTest::setUpRecordsWhatRecognisesThePrinter() {
     const PrinterService service;
-    const Outcome<std::optional<PrinterStatus>> page = outcomeOf(service.printTestPage(printerAtOldAddress({})));
+    const Outcome<std::optional<PrinterStatus>> page =
+        outcomeOf(service.printTestPage(printerAtOldAddress({})));
     QVERIFY2(!page.error, qPrintable(page.error.value_or(QString())));
 
     const PrinterIdentity identity = QCoro::waitFor(MovedPrinterFinder::identify(kOldAddress, 9100));
@@ -168,11 +170,12 @@ void PrinterMovedTest::printerMovedInItsSubnetIsFoundByItsHardwareAddress() {
     QCOMPARE(jobsIn("BREVALO_TEST_PRINTER_JOBS").size(), 2);
     QCOMPARE(jobsIn("BREVALO_TEST_OTHER_JOBS"), QStringList());
     QVERIFY(shownOrder(*m_desk, 2) && shownOrder(*m_desk, 2)->printed());
-    const PrinterConfig moved(PrinterConnection::network, kNewAddress, kNewAddress, 9100, PrinterLanguage::escPos, 80,
-                              InstalledPrintMode::raw, kPrinterHardware);
+    const PrinterConfig moved(PrinterConnection::network, kNewAddress, kNewAddress, 9100,
+                              PrinterLanguage::escPos, 80, InstalledPrintMode::raw, kPrinterHardware);
     QCOMPARE(m_desk->printerConfig(), std::optional<PrinterConfig>(moved));
     QCOMPARE(PrinterConfigStore::load(), std::optional<PrinterConfig>(moved));
-    QCOMPARE(m_desk->printError(), std::optional<QString>("The printer moved from 10.81.1.50 to 10.81.1.62."));
+    QCOMPARE(m_desk->printError(),
+             std::optional<QString>("The printer moved from 10.81.1.50 to 10.81.1.62."));
     QCOMPARE(scansOfTheShopSubnet(), 1);
     // The desk's other link is not the printer's: nothing probed there.
     QCOMPARE(connectionsAside(), 0);
@@ -233,7 +236,8 @@ void PrinterMovedTest::announcedPrinterIsFoundByItsName() {
     QCOMPARE(m_desk->printerConfig()->address(), kNewAddress);
     QCOMPARE(m_desk->printerConfig()->serviceName(), kAnnouncedName);
     QCOMPARE(PrinterConfigStore::load()->address(), kNewAddress);
-    QCOMPARE(m_desk->printError(), std::optional<QString>("The printer moved from 10.81.1.50 to 10.81.1.62."));
+    QCOMPARE(m_desk->printError(),
+             std::optional<QString>("The printer moved from 10.81.1.50 to 10.81.1.62."));
     QCOMPARE(scansOfTheShopSubnet(), 0);
 }
 

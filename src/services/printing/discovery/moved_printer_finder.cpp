@@ -76,27 +76,30 @@ QCoro::Task<std::optional<QString>> scannedWith(MovedPrinterFinder::Sources sour
 }
 
 QCoro::Task<std::optional<PrinterConfig>> search(std::shared_ptr<MovedPrinterFinder::State> state,
-                                                            PrinterConfig lost, std::chrono::milliseconds interval) {
+                                                 PrinterConfig lost, std::chrono::milliseconds interval) {
     const QString lostAt = where(lost);
     const auto movedTo = [&lost](const QString& address, int port) {
-        // A printer found by scanning is named by its address until the staff name it otherwise.
+        // A printer the wizard found without a name of its own is shown by its address.
         const std::optional<QString> name =
             lost.name() == lost.address() ? std::optional<QString>(address) : std::nullopt;
         return lost.copyWith({.name = name, .address = address, .port = port});
     };
 
     if (!lost.serviceName().isEmpty()) {
-        qCInfo(lcPrinting).noquote() << QStringLiteral("Network printer %1 no longer answers at %2; looking for its "
-                                                      "DNS-SD name \"%3\"")
+        qCInfo(lcPrinting).noquote() << QStringLiteral(
+                                            "Network printer %1 no longer answers at %2; looking for its "
+                                            "DNS-SD name \"%3\"")
                                             .arg(lost.name(), lostAt, lost.serviceName());
         QCoro::Task<std::optional<NetworkPrinterInfo>> browse =
             announcedAs(state->sources.announcements, lost.serviceName());
         const std::optional<NetworkPrinterInfo> announced = co_await std::move(browse);
         if (announced && where(announced->address, announced->port) != lostAt) {
             qCInfo(lcPrinting).noquote()
-                << QStringLiteral("Network printer %1 found again: moved from %2 to %3, recognised by its DNS-SD name "
-                                  "\"%4\"")
-                       .arg(lost.name(), lostAt, where(announced->address, announced->port), lost.serviceName());
+                << QStringLiteral(
+                       "Network printer %1 found again: moved from %2 to %3, recognised by its DNS-SD name "
+                       "\"%4\"")
+                       .arg(lost.name(), lostAt, where(announced->address, announced->port),
+                            lost.serviceName());
             co_return movedTo(announced->address, announced->port);
         }
         if (lost.hardwareAddress().isEmpty()) {
@@ -114,37 +117,43 @@ QCoro::Task<std::optional<PrinterConfig>> search(std::shared_ptr<MovedPrinterFin
     const std::optional<QString> subnet =
         MovedPrinterFinder::localSubnetOf(lost.address(), state->sources.interfaceAddresses());
     if (!subnet) {
-        qCWarning(lcPrinting).noquote() << QStringLiteral("Network printer %1 no longer answers at %2 and is not "
-                                                         "found again: its /24 is on none of this computer's "
-                                                         "interfaces")
-                                               .arg(lost.name(), lostAt);
+        qCWarning(lcPrinting).noquote()
+            << QStringLiteral("Network printer %1 no longer answers at %2 and is not "
+                              "found again: its /24 is on none of this computer's "
+                              "interfaces")
+                   .arg(lost.name(), lostAt);
         co_return std::nullopt;
     }
     const std::chrono::milliseconds now = state->clock->steady();
     if (state->lastScanAt && now - *state->lastScanAt < interval) {
         qCWarning(lcPrinting).noquote()
-            << QStringLiteral("Network printer %1 no longer answers at %2 and is not looked for: %3.0/24 was scanned "
-                              "%4 s ago")
+            << QStringLiteral(
+                   "Network printer %1 no longer answers at %2 and is not looked for: %3.0/24 was scanned "
+                   "%4 s ago")
                    .arg(lost.name(), lostAt, *subnet)
                    .arg(std::chrono::duration_cast<std::chrono::seconds>(now - *state->lastScanAt).count());
         co_return std::nullopt;
     }
     state->lastScanAt = now;
-    qCInfo(lcPrinting).noquote() << QStringLiteral("Network printer %1 no longer answers at %2; scanning %3.0/24 for "
-                                                  "its hardware address %4")
+    qCInfo(lcPrinting).noquote() << QStringLiteral(
+                                        "Network printer %1 no longer answers at %2; scanning %3.0/24 for "
+                                        "its hardware address %4")
                                         .arg(lost.name(), lostAt, *subnet, lost.hardwareAddress());
     QCoro::Task<std::optional<QString>> scan =
         scannedWith(state->sources, *subnet, lost.address(), lost.port(), lost.hardwareAddress());
     const std::optional<QString> address = co_await std::move(scan);
     if (!address) {
-        qCWarning(lcPrinting).noquote() << QStringLiteral("Network printer %1 not found again: no host of %2.0/24 "
-                                                         "taking jobs has its hardware address %3")
-                                               .arg(lost.name(), *subnet, lost.hardwareAddress());
+        qCWarning(lcPrinting).noquote()
+            << QStringLiteral("Network printer %1 not found again: no host of %2.0/24 "
+                              "taking jobs has its hardware address %3")
+                   .arg(lost.name(), *subnet, lost.hardwareAddress());
         co_return std::nullopt;
     }
-    qCInfo(lcPrinting).noquote() << QStringLiteral("Network printer %1 found again: moved from %2 to %3, recognised "
-                                                  "by its hardware address %4")
-                                        .arg(lost.name(), lostAt, where(*address, lost.port()), lost.hardwareAddress());
+    qCInfo(lcPrinting).noquote() << QStringLiteral(
+                                        "Network printer %1 found again: moved from %2 to %3, recognised "
+                                        "by its hardware address %4")
+                                        .arg(lost.name(), lostAt, where(*address, lost.port()),
+                                             lost.hardwareAddress());
     co_return movedTo(*address, lost.port());
 }
 
@@ -185,7 +194,8 @@ QCoro::Task<PrinterIdentity> MovedPrinterFinder::identify(QString address, int p
     if (!ipv4Literal(address))
         co_return identity;
     identity.hardwareAddress = sources.hardwareAddressOf(address).value_or(QString());
-    const std::unique_ptr<DnsSdBrowse> browse = sources.announcements ? sources.announcements->start() : nullptr;
+    const std::unique_ptr<DnsSdBrowse> browse =
+        sources.announcements ? sources.announcements->start() : nullptr;
     if (browse) {
         co_await browse->settled(NetworkDiscovery::kAnnouncementWait);
         for (const NetworkPrinterInfo& printer : browse->takeArrived()) {
@@ -196,10 +206,12 @@ QCoro::Task<PrinterIdentity> MovedPrinterFinder::identify(QString address, int p
     qCInfo(lcPrinting).noquote()
         << QStringLiteral("Network printer %1 will be recognised by %2 and %3")
                .arg(where(address, port),
-                    identity.hardwareAddress.isEmpty() ? QStringLiteral("no hardware address")
-                                                       : QStringLiteral("hardware address ") + identity.hardwareAddress,
-                    identity.serviceName.isEmpty() ? QStringLiteral("no DNS-SD name")
-                                                   : QStringLiteral("DNS-SD name \"%1\"").arg(identity.serviceName));
+                    identity.hardwareAddress.isEmpty()
+                        ? QStringLiteral("no hardware address")
+                        : QStringLiteral("hardware address ") + identity.hardwareAddress,
+                    identity.serviceName.isEmpty()
+                        ? QStringLiteral("no DNS-SD name")
+                        : QStringLiteral("DNS-SD name \"%1\"").arg(identity.serviceName));
     co_return identity;
 }
 

@@ -25,7 +25,8 @@ std::optional<QString> NeighbourTable::hardwareAddressOf(const QString& ipv4Addr
 #endif
 }
 
-std::optional<QString> NeighbourTable::hardwareAddressIn(const QByteArray& table, const QString& ipv4Address) {
+std::optional<QString> NeighbourTable::hardwareAddressIn(const QByteArray& table,
+                                                         const QString& ipv4Address) {
     const QByteArray wanted = ipv4Address.toLatin1();
     const QList<QByteArray> lines = table.split('\n');
     // "IP address  HW type  Flags  HW address  Mask  Device", a heading line first.
