@@ -22,10 +22,14 @@ const QString kPortKey = QStringLiteral("port");
 const QString kLanguageKey = QStringLiteral("language");
 const QString kPaperKey = QStringLiteral("paper_mm");
 const QString kPrintModeKey = QStringLiteral("windows_mode");
+// Written only when known, after the others: a desk that does not know them reads the rest as before.
+const QString kHardwareAddressKey = QStringLiteral("mac_address");
+const QString kServiceNameKey = QStringLiteral("dns_sd_name");
 
 // The order in which the stored text lists the keys.
-const std::array<QString, 7> kKeyOrder{kConnectionKey, kNameKey,  kAddressKey,    kPortKey,
-                                       kLanguageKey,   kPaperKey, kPrintModeKey};
+const std::array<QString, 9> kKeyOrder{kConnectionKey, kNameKey,      kAddressKey,         kPortKey,
+                                       kLanguageKey,   kPaperKey,     kPrintModeKey,       kHardwareAddressKey,
+                                       kServiceNameKey};
 
 constexpr int kNarrowPaperMm = 58;
 constexpr int kWidePaperMm = 80;
@@ -145,25 +149,29 @@ PrinterLanguage guessLanguage(const QString& text) {
 }
 
 PrinterConfig::PrinterConfig(PrinterConnection connection, QString name, QString address, int port,
-                             PrinterLanguage language, int paperMm, InstalledPrintMode printMode)
+                             PrinterLanguage language, int paperMm, InstalledPrintMode printMode,
+                             QString hardwareAddress, QString serviceName)
     : m_connection(connection)
     , m_name(std::move(name))
     , m_address(std::move(address))
     , m_port(port)
     , m_language(language)
     , m_paperMm(paperMm)
-    , m_printMode(printMode) {}
+    , m_printMode(printMode)
+    , m_hardwareAddress(std::move(hardwareAddress))
+    , m_serviceName(std::move(serviceName)) {}
 
 PrinterConfig PrinterConfig::fromJson(const QJsonObject& json) {
     return PrinterConfig(
         readEnum(json.value(kConnectionKey), PrinterConnection::bluetooth), readText(json.value(kNameKey)),
         readText(json.value(kAddressKey)), readPort(json.value(kPortKey)),
         readEnum(json.value(kLanguageKey), PrinterLanguage::escPos), readPaperMm(json.value(kPaperKey)),
-        readEnum(json.value(kPrintModeKey), InstalledPrintMode::raw));
+        readEnum(json.value(kPrintModeKey), InstalledPrintMode::raw),
+        readText(json.value(kHardwareAddressKey)).toLower(), readText(json.value(kServiceNameKey)));
 }
 
 QJsonObject PrinterConfig::toJson() const {
-    return QJsonObject{
+    QJsonObject json{
         {kConnectionKey, valueName(m_connection)},
         {kNameKey, m_name},
         {kAddressKey, m_address},
@@ -172,12 +180,19 @@ QJsonObject PrinterConfig::toJson() const {
         {kPaperKey, m_paperMm},
         {kPrintModeKey, valueName(m_printMode)},
     };
+    if (!m_hardwareAddress.isEmpty())
+        json.insert(kHardwareAddressKey, m_hardwareAddress);
+    if (!m_serviceName.isEmpty())
+        json.insert(kServiceNameKey, m_serviceName);
+    return json;
 }
 
 QByteArray PrinterConfig::toJsonText() const {
     const QJsonObject json = toJson();
     QByteArray text("{");
     for (const QString& key : kKeyOrder) {
+        if (!json.contains(key))
+            continue;
         if (text.size() > 1)
             text += ',';
         text += encoded(key) + ':' + encoded(json.value(key));
@@ -186,8 +201,11 @@ QByteArray PrinterConfig::toJsonText() const {
 }
 
 PrinterConfig PrinterConfig::copyWith(const Changes& changes) const {
-    return PrinterConfig(m_connection, m_name, m_address, m_port, changes.language.value_or(m_language),
-                         changes.paperMm.value_or(m_paperMm), changes.printMode.value_or(m_printMode));
+    return PrinterConfig(m_connection, changes.name.value_or(m_name), changes.address.value_or(m_address), changes.port.value_or(m_port),
+                         changes.language.value_or(m_language), changes.paperMm.value_or(m_paperMm),
+                         changes.printMode.value_or(m_printMode),
+                         changes.hardwareAddress.value_or(m_hardwareAddress),
+                         changes.serviceName.value_or(m_serviceName));
 }
 
 QString PrinterConfig::summary() const {

@@ -31,12 +31,19 @@ public:
         std::optional<PrinterLanguage> language = std::nullopt;
         std::optional<int> paperMm = std::nullopt;
         std::optional<InstalledPrintMode> printMode = std::nullopt;
+        // Where the same network printer answers now, and what recognises it.
+        std::optional<QString> name = std::nullopt;
+        std::optional<QString> address = std::nullopt;
+        std::optional<int> port = std::nullopt;
+        std::optional<QString> hardwareAddress = std::nullopt;
+        std::optional<QString> serviceName = std::nullopt;
     };
 
     // The defaults after the port are the values a stored configuration falls back to.
     PrinterConfig(PrinterConnection connection, QString name, QString address, int port = kDefaultPort,
                   PrinterLanguage language = PrinterLanguage::escPos, int paperMm = 80,
-                  InstalledPrintMode printMode = InstalledPrintMode::raw);
+                  InstalledPrintMode printMode = InstalledPrintMode::raw, QString hardwareAddress = {},
+                  QString serviceName = {});
 
     // Reads a stored configuration; never fails, every unusable field takes its fallback.
     static PrinterConfig fromJson(const QJsonObject& json);
@@ -62,6 +69,11 @@ public:
     int paperMm() const { return m_paperMm; }
     // Used by printers installed on this computer only.
     InstalledPrintMode printMode() const { return m_printMode; }
+    // What recognises a network printer after its address changed, each empty when unknown: its
+    // Ethernet address ("00:11:62:0a:1b:2c", lower case) as the neighbour table gave it when the set-up's
+    // test page reached it, and the name it announces itself by over DNS-SD.
+    const QString& hardwareAddress() const { return m_hardwareAddress; }
+    const QString& serviceName() const { return m_serviceName; }
 
     bool operator==(const PrinterConfig&) const = default;
 
@@ -73,6 +85,8 @@ private:
     PrinterLanguage m_language;
     int m_paperMm;
     InstalledPrintMode m_printMode;
+    QString m_hardwareAddress;
+    QString m_serviceName;
 };
 
 } // namespace brevalo

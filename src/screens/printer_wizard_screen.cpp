@@ -346,6 +346,13 @@ QCoro::Task<> PrinterWizardScreen::runTest(PrinterWizard::TestRun run) {
         error ? self->m_model.testFailed(run.number, *error) : self->m_model.testEnded(run.number, status);
     if (counted)
         self->refresh();
+    if (!counted || error || run.config.connection() != PrinterConnection::network)
+        co_return;
+    // The page has just reached the printer: its neighbour entry is fresh.
+    QCoro::Task<PrinterIdentity> identify = self->m_dependencies.identify(run.config.address(), run.config.port());
+    const PrinterIdentity identity = co_await std::move(identify);
+    if (self)
+        self->m_model.identified(run.number, identity);
 }
 
 void PrinterWizardScreen::save() {

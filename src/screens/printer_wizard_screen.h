@@ -3,6 +3,7 @@
 #include "models/printer_config.h"
 #include "models/printer_config_store.h"
 #include "services/printer_wizard.h"
+#include "services/printing/discovery/moved_printer_finder.h"
 #include "services/printing/discovery/printer_discovery_service.h"
 #include "services/printing/printer_service.h"
 
@@ -37,6 +38,10 @@ struct PrinterWizardDependencies {
     // The connection kinds offered in step 1, in order.
     QList<PrinterConnection> connections = PrinterService::availableConnections();
     PrinterService printService = PrinterService();
+    // What recognises a network printer that took a test page, should its address change later.
+    std::function<QCoro::Task<PrinterIdentity>(QString address, int port)> identify = [](QString address, int port) {
+        return MovedPrinterFinder::identify(std::move(address), port);
+    };
     // Stores the accepted printer; throws a DeskError when it cannot.
     std::function<void(const PrinterConfig&)> save = [](const PrinterConfig& config) {
         PrinterConfigStore::save(config);

@@ -36,7 +36,8 @@ AutoPrinter::AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService
     : QObject(parent)
     , m_desk(std::move(desk))
     , m_printerService(std::move(printerService))
-    , m_ledger(std::move(clock)) {}
+    , m_ledger(clock)
+    , m_follower(m_printerService, clock) {}
 
 void AutoPrinter::openLedger(const QString& file) {
     m_ledger.open(file);
@@ -171,7 +172,11 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
         m_ledger.recordStarted(order);
         const std::optional<ShopInfo>& shop = m_desk.shopInfo();
         const QList<TicketLine> lines = OrderTicketBuilder::build(order, shop ? shop->shopName() : kDefaultShopName);
-        status = co_await m_printerService.printLines(config, lines);
+        PrinterFollower::Moved moved = [self](const PrinterConfig& lost, const PrinterConfig& found) {
+            if (self)
+                self->adoptMovedPrinter(lost, found);
+        };
+        status = co_await m_follower.printLines(config, lines, m_desk.settings().refreshInterval, std::move(moved));
     } catch (...) {
         job->fail(errorMessage(std::current_exception()));
         throw;
@@ -226,6 +231,17 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::reprint(BrevaloOrder orde
             throw DeskError(running->error());
     }
     co_return co_await printOrder(std::move(order));
+}
+
+void AutoPrinter::adoptMovedPrinter(const PrinterConfig& lost, const PrinterConfig& found) {
+    if (m_desk.printerMoved)
+        m_desk.printerMoved(lost, found);
+    const auto where = [](const PrinterConfig& config) {
+        return config.port() == PrinterConfig::kDefaultPort ? config.address()
+                                                            : config.address() + u':' + QString::number(config.port());
+    };
+    m_movedNotice = Language::texts().imprimanteDeplacee(where(lost), where(found));
+    notify();
 }
 
 // ---- Printed marks

@@ -7,6 +7,7 @@
 #include "services/desk_settings.h"
 #include "services/print_job.h"
 #include "services/print_ledger.h"
+#include "services/printer_follower.h"
 #include "services/printing/printer_service.h"
 #include "services/printing/printer_status.h"
 
@@ -40,6 +41,8 @@ public:
         std::function<const std::optional<ShopInfo>&()> shopInfo;
         // The shop client of the moment, or null while the shop is not configured.
         std::function<BrevaloApi*()> shop;
+        // The desk's printer was found again at another address; `lost` is the one it replaces.
+        std::function<void(const PrinterConfig& lost, const PrinterConfig& found)> printerMoved = {};
     };
 
     AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService printerService,
@@ -62,9 +65,13 @@ public:
     // The order's ticket was printed here and the shop has not recorded its printed mark yet.
     bool hasPendingMark(qint64 id) const { return m_ledger.hasPendingMark(id); }
 
-    // The last automatic-printing failure or printer warning, ready to show.
-    const std::optional<QString>& error() const { return m_error; }
-    void clearError() { m_error.reset(); }
+    // The last automatic-printing failure or printer warning, ready to show; else the notice that
+    // the printer moved, until the staff dismiss it.
+    const std::optional<QString>& error() const { return m_error ? m_error : m_movedNotice; }
+    void clearError() {
+        m_error.reset();
+        m_movedNotice.reset();
+    }
     // A run is under way (it may outlast the refresh that started it).
     bool running() const { return m_running; }
     // Ids of the orders whose ticket is being printed now.
@@ -93,14 +100,17 @@ private:
     bool shouldPrint(const BrevaloOrder& order) const;
     QCoro::Task<std::optional<PrinterStatus>> printOrder(BrevaloOrder order);
     QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
+    void adoptMovedPrinter(const PrinterConfig& lost, const PrinterConfig& found);
     void notify();
 
     Desk m_desk;
     PrinterService m_printerService;
     PrintLedger m_ledger;
+    PrinterFollower m_follower;
     // The ticket under way for each order being printed.
     QHash<qint64, std::shared_ptr<PrintJob>> m_jobs;
     std::optional<QString> m_error;
+    std::optional<QString> m_movedNotice;
     bool m_running = false;
     bool m_disposed = false;
 };

@@ -39,7 +39,12 @@ OrdersController::OrdersController(OrdersControllerDependencies dependencies, QO
     , m_dependencies(withClock(std::move(dependencies)))
     , m_printer({.settings = [this]() -> const DeskSettings& { return m_settings; },
                  .shopInfo = [this]() -> const std::optional<ShopInfo>& { return m_shopInfo; },
-                 .shop = [this] { return m_api.get(); }},
+                 .shop = [this] { return m_api.get(); },
+                 .printerMoved =
+                     [this](const PrinterConfig& lost, const PrinterConfig& found) {
+                         if (m_settings.printer == lost)
+                             m_settings.printer = found;
+                     }},
                 m_dependencies.clock, m_dependencies.printerService) {
     connect(&m_printer, &AutoPrinter::changed, this, &OrdersController::notify);
     connect(&m_printer, &AutoPrinter::printed, this, [this](qint64 id) {

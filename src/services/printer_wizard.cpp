@@ -122,6 +122,8 @@ std::optional<PrinterWizard::TestRun> PrinterWizard::startTest(std::optional<Pri
     if (!m_draft)
         return std::nullopt;
     ++m_testNumber;
+    m_testedAddress = m_draft->address();
+    m_testedPort = m_draft->port();
     m_step = Step::test;
     m_testRunning = true;
     m_testSent = false;
@@ -145,6 +147,19 @@ bool PrinterWizard::testFailed(quint64 number, const QString& error) {
         return false;
     m_testError = error;
     m_testRunning = false;
+    return true;
+}
+
+bool PrinterWizard::identified(quint64 number, const PrinterIdentity& identity) {
+    if (!isCurrentTest(number) || !m_draft || m_draft->connection() != PrinterConnection::network ||
+        m_draft->address() != m_testedAddress || m_draft->port() != m_testedPort)
+        return false;
+    PrinterConfig::Changes changes;
+    if (!identity.hardwareAddress.isEmpty())
+        changes.hardwareAddress = identity.hardwareAddress;
+    if (!identity.serviceName.isEmpty())
+        changes.serviceName = identity.serviceName;
+    m_draft = m_draft->copyWith(changes);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/printer_config.h"
 #include "services/printing/discovery/discovered_printer.h"
+#include "services/printing/discovery/moved_printer_finder.h"
 #include "services/printing/printer_status.h"
 
 #include <optional>
@@ -98,6 +99,10 @@ public:
     // `status`: what the printer said after the page, or nothing when it said nothing.
     bool testEnded(quint64 number, std::optional<PrinterStatus> status);
     bool testFailed(quint64 number, const QString& error);
+    // What recognises the network printer the test page numbered `number` reached, should its
+    // address change: recorded in the draft (the known parts only) while the draft still names that
+    // printer at that address.
+    bool identified(quint64 number, const PrinterIdentity& identity);
 
     // A negative answer, on the result only.
     void answer(Feedback feedback);
@@ -158,6 +163,9 @@ private:
     std::optional<QString> m_testError;
     std::optional<PrinterStatus> m_testStatus;
     quint64 m_testNumber = 0;
+    // The printer the current test page went to.
+    QString m_testedAddress;
+    int m_testedPort = 0;
     Feedback m_feedback = Feedback::none;
     bool m_closed = false;
 };

@@ -117,6 +117,10 @@ void PrinterConfigTest::fromJsonReadsFieldsWithFallbacks_data() {
     QTest::newRow("name and address null")
         << QByteArray(R"({"connection":"network","name":null,"address":null})")
         << PrinterConfig(PrinterConnection::network, QString(), QString());
+    QTest::newRow("hardware address in capitals")
+        << QByteArray(R"({"connection":"network","name":"P","address":"A","mac_address":"02:00:0A:51:01:3B"})")
+        << PrinterConfig(PrinterConnection::network, QStringLiteral("P"), QStringLiteral("A"), 9100,
+                         PrinterLanguage::escPos, 80, InstalledPrintMode::raw, QStringLiteral("02:00:0a:51:01:3b"));
     QTest::newRow("name and address not text are converted")
         << QByteArray(R"({"connection":"network","name":42,"address":true})")
         << PrinterConfig(PrinterConnection::network, QStringLiteral("42"), QStringLiteral("true"));
@@ -133,6 +137,14 @@ void PrinterConfigTest::storedTextListsKeysInOrder() {
              QByteArray(R"({"connection":"network","name":"Caisse","address":"192.168.1.50","port":9100,)"
                         R"("language":"escPos","paper_mm":80,"windows_mode":"raw"})"));
     QCOMPARE(QJsonDocument::fromJson(kNetwork.toJsonText()).object(), kNetwork.toJson());
+
+    // What recognises the printer after a move comes after the keys every desk knows.
+    const PrinterConfig recognised = kNetwork.copyWith(
+        {.hardwareAddress = QStringLiteral("02:00:0a:51:01:32"), .serviceName = QStringLiteral("Caisse TM-T20")});
+    QCOMPARE(recognised.toJsonText(),
+             QByteArray(R"({"connection":"network","name":"Caisse","address":"192.168.1.50","port":9100,)"
+                        R"("language":"escPos","paper_mm":80,"windows_mode":"raw",)"
+                        R"("mac_address":"02:00:0a:51:01:32","dns_sd_name":"Caisse TM-T20"})"));
 }
 
 void PrinterConfigTest::jsonRoundTripKeepsEveryField_data() {
@@ -146,6 +158,13 @@ void PrinterConfigTest::jsonRoundTripKeepsEveryField_data() {
     QTest::newRow("windows driver, name needing escapes") << PrinterConfig(
         PrinterConnection::installed, QStringLiteral("Caisse \"1\" \\ Réserve — €"),
         QStringLiteral("\\\\SERVEUR\\Ticket\n"), 9100, PrinterLanguage::escPos, 58, InstalledPrintMode::driver);
+    QTest::newRow("network known by its DNS-SD name only") << PrinterConfig(
+        PrinterConnection::network, QStringLiteral("Bar"), QStringLiteral("10.0.0.8"), 9100,
+        PrinterLanguage::escPos, 80, InstalledPrintMode::raw, QString(), QStringLiteral("Bar \"TM\" ☕"));
+    QTest::newRow("network known by both") << PrinterConfig(
+        PrinterConnection::network, QStringLiteral("Bar"), QStringLiteral("10.0.0.8"), 9100,
+        PrinterLanguage::escPos, 80, InstalledPrintMode::raw, QStringLiteral("02:00:0a:51:01:32"),
+        QStringLiteral("Bar"));
 }
 
 void PrinterConfigTest::jsonRoundTripKeepsEveryField() {
@@ -174,6 +193,16 @@ void PrinterConfigTest::copyWithReplacesOnlyGivenFields_data() {
     QTest::newRow("all three") << PrinterConfig::Changes{PrinterLanguage::starGraphic, 58,
                                                          InstalledPrintMode::driver}
                                << windowsOn9101(PrinterLanguage::starGraphic, 58, InstalledPrintMode::driver);
+    QTest::newRow("moved, named by its address")
+        << PrinterConfig::Changes{.name = QStringLiteral("10.0.0.9"), .address = QStringLiteral("10.0.0.9"), .port = 9102}
+        << PrinterConfig(PrinterConnection::installed, QStringLiteral("10.0.0.9"), QStringLiteral("10.0.0.9"), 9102,
+                         PrinterLanguage::escPos, 80, InstalledPrintMode::raw);
+    QTest::newRow("identity")
+        << PrinterConfig::Changes{.hardwareAddress = QStringLiteral("02:00:0a:51:01:32"),
+                                  .serviceName = QStringLiteral("Ticket")}
+        << PrinterConfig(PrinterConnection::installed, QStringLiteral("Ticket"), QStringLiteral("POS-80"), 9101,
+                         PrinterLanguage::escPos, 80, InstalledPrintMode::raw, QStringLiteral("02:00:0a:51:01:32"),
+                         QStringLiteral("Ticket"));
 }
 
 void PrinterConfigTest::copyWithReplacesOnlyGivenFields() {

@@ -248,7 +248,8 @@ QList<TicketLine> PrinterService::testPageLines(const PrinterConfig& config, con
 std::unique_ptr<PrinterTransport> PrinterService::defaultTransport(const PrinterConfig& config) {
     switch (config.connection()) {
     case PrinterConnection::network:
-        return std::make_unique<TcpTransport>(config.address(), config.port(), TcpTransport::kConnectTimeout);
+        return std::make_unique<TcpTransport>(config.address(), config.port(), TcpTransport::kConnectTimeout,
+                                              config.hardwareAddress());
     case PrinterConnection::bluetooth:
         return std::make_unique<BluetoothTransport>(config.address(), BluetoothSppService());
     case PrinterConnection::installed:

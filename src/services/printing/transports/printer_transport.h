@@ -1,11 +1,20 @@
 #pragma once
 
+#include "l10n/desk_error.h"
+
 #include <chrono>
 #include <optional>
 #include <QByteArray>
 #include <QCoroTask>
 
 namespace brevalo {
+
+// The printer did not answer at its address, or another device answered there instead: nothing
+// of the job was sent. The printer may have moved to another address.
+class UnreachablePrinter : public DeskError {
+public:
+    using DeskError::DeskError;
+};
 
 // Moves the bytes of one print job to a printer and, where the link allows it, reads a short
 // status reply back. Serves one job: made closed, opened, used, closed. Every failure is an
@@ -16,7 +25,8 @@ public:
     PrinterTransport(const PrinterTransport&) = delete;
     PrinterTransport& operator=(const PrinterTransport&) = delete;
 
-    // Establishes the link. A failed open leaves nothing to close.
+    // Establishes the link. A failed open leaves nothing to close; one that did not reach the printer
+    // fails with UnreachablePrinter.
     virtual QCoro::Task<> open() = 0;
     // Sends all the bytes; completes once the link has taken them.
     virtual QCoro::Task<> write(QByteArray bytes) = 0;

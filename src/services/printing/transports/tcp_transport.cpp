@@ -3,9 +3,11 @@
 #include "l10n/desk_error.h"
 #include "l10n/language.h"
 #include "services/printing/printing_log.h"
+#include "services/printing/transports/neighbour_table.h"
 #include "services/wakeup.h"
 
 #include <optional>
+#include <QHostAddress>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -36,10 +38,12 @@ void TcpTransport::DeleteLater::operator()(QObject* object) const {
     object->deleteLater();
 }
 
-TcpTransport::TcpTransport(QString host, int port, std::chrono::milliseconds connectTimeout)
+TcpTransport::TcpTransport(QString host, int port, std::chrono::milliseconds connectTimeout,
+                           QString hardwareAddress)
     : m_host(std::move(host))
     , m_port(port)
-    , m_connectTimeout(connectTimeout) {}
+    , m_connectTimeout(connectTimeout)
+    , m_hardwareAddress(std::move(hardwareAddress)) {}
 
 TcpTransport::~TcpTransport() {
     for (const QMetaObject::Connection& subscription : std::as_const(m_subscriptions))
@@ -72,12 +76,28 @@ QCoro::Task<> TcpTransport::open() {
                 qCWarning(lcPrinting).noquote()
                     << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
                     << "did not accept the connection within" << m_connectTimeout.count() << "ms";
-                throw DeskError(Language::texts().tcpDelaiDepasse(m_host, m_port));
+                throw UnreachablePrinter(Language::texts().tcpDelaiDepasse(m_host, m_port));
             }
             qCWarning(lcPrinting).noquote()
                 << "Network printer" << QStringLiteral("%1:%2").arg(m_host).arg(m_port)
                 << "unreachable:" << detail;
-            throw DeskError(Language::texts().tcpInjoignable(m_host, m_port, detail));
+            throw UnreachablePrinter(Language::texts().tcpInjoignable(m_host, m_port, detail));
+        }
+    }
+    if (!m_hardwareAddress.isEmpty()) {
+        // A table that cannot tell (another system, a printer that has since gone behind a router)
+        // leaves the printer's address as the only sign, as before its hardware address was known.
+        bool isIpv4 = false;
+        const quint32 ipv4 = socket->peerAddress().toIPv4Address(&isIpv4);
+        const QString peer = isIpv4 ? QHostAddress(ipv4).toString() : socket->peerAddress().toString();
+        const std::optional<QString> found = NeighbourTable::hardwareAddressOf(peer);
+        if (found && *found != m_hardwareAddress) {
+            socket->abort();
+            qCWarning(lcPrinting).noquote()
+                << QStringLiteral("Network printer %1 has hardware address %2, but the device answering at %3 has %4: "
+                                  "nothing sent to it")
+                       .arg(where(), m_hardwareAddress, peer, *found);
+            throw UnreachablePrinter(Language::texts().autreAppareilAdresse(m_host, m_port));
         }
     }
 

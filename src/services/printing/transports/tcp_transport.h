@@ -23,6 +23,11 @@ namespace brevalo {
 // acknowledged all of them, and, when it closed the connection before answering, it closed in order
 // (its program had read everything). Where the system does not tell what was acknowledged, a
 // printer that closes before answering fails the job.
+//
+// Given the printer's Ethernet address, the transport sends nothing to a device of the local link
+// whose address differs: after a DHCP lease or a router swap another device may hold the printer's
+// IP address and take raw jobs on the same port. The connection itself has just refreshed the
+// neighbour table's entry, so the check costs one read of that table per job and no traffic.
 class TcpTransport final : public PrinterTransport {
 public:
     static constexpr std::chrono::milliseconds kConnectTimeout{5000};
@@ -35,10 +40,12 @@ public:
     // How often the bytes still unacknowledged are read while waiting for them.
     static constexpr std::chrono::milliseconds kAcknowledgementPoll{20};
 
-    TcpTransport(QString host, int port, std::chrono::milliseconds connectTimeout = kConnectTimeout);
+    TcpTransport(QString host, int port, std::chrono::milliseconds connectTimeout = kConnectTimeout,
+                 QString hardwareAddress = {});
     ~TcpTransport() override;
 
-    // Fails with the catalogue's unreachable message (refused, unknown host, …) or its time-out message.
+    // Fails with UnreachablePrinter carrying the catalogue's unreachable message (refused, unknown
+    // host, …), its time-out message, or its another-device message.
     QCoro::Task<> open() override;
     // Fails with "Connexion non ouverte" before open, or with the socket's own error text when the
     // printer drops the connection.
@@ -57,6 +64,8 @@ public:
     const QString& host() const { return m_host; }
     int port() const { return m_port; }
     std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
+    // The printer's Ethernet address the connected device must have; empty: any device.
+    const QString& hardwareAddress() const { return m_hardwareAddress; }
     bool isOpen() const { return m_socket != nullptr; }
 
 private:
@@ -72,6 +81,7 @@ private:
     QString m_host;
     int m_port;
     std::chrono::milliseconds m_connectTimeout;
+    QString m_hardwareAddress;
     std::unique_ptr<QTcpSocket, DeleteLater> m_socket;
     std::unique_ptr<TcpAcknowledgement> m_acknowledgement;
     // How the printer ended the connection, read the moment the socket reported it.
