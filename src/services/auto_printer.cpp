@@ -66,8 +66,9 @@ bool AutoPrinter::recordSeen(const QList<BrevaloOrder>& todays) {
 }
 
 bool AutoPrinter::shouldPrint(const BrevaloOrder& order) const {
-    // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed.
-    if (!isToHandle(order) || m_jobs.contains(order.id()))
+    // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed; one
+    // held in the print queue may still come out.
+    if (!isToHandle(order) || m_jobs.contains(order.id()) || m_ledger.heldJob(order))
         return false;
     return !m_ledger.printedRecently(order, PrintLedger::guardWindow(m_desk.settings().refreshInterval));
 }
@@ -91,6 +92,9 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
             self->m_running = false;
     });
 
+    co_await followHeldTickets();
+    if (!self)
+        co_return;
     const QList<qint64> pendingBefore = m_ledger.pendingMarks();
     co_await retryPendingMarks(todays);
     if (!self)
@@ -109,6 +113,15 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const BrevaloOrder& a, const BrevaloOrder& b) { return a.id() < b.id(); });
 
+    // A held ticket comes out first once the printer is ready: the orders after it wait behind it
+    // rather than pile up in the print queue, and the staff sees why.
+    if (std::optional<QString> notice = heldTicketNotice(todays)) {
+        if (m_error != notice) {
+            m_error = std::move(notice);
+            notify();
+        }
+        co_return;
+    }
     if (candidates.isEmpty()) {
         // Nothing left to print: an earlier failure notice no longer applies.
         if (m_error) {
@@ -129,6 +142,12 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
             continue;
         try {
             co_await printOrder(order);
+        } catch (const PrintJobHeld& held) {
+            if (!self)
+                co_return;
+            m_error = held.job().ticketMessage(order.ticket().orderReference());
+            notify();
+            co_return;
         } catch (...) {
             if (!self)
                 co_return;
@@ -148,6 +167,9 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
 QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder order) {
     if (!m_desk.settings().printer)
         throw DeskError(Language::texts().aucuneImprimante());
+    // One press while the ticket waits in the print queue would bring a second one with it.
+    if (const std::optional<HeldPrintJob> held = m_ledger.heldJob(order))
+        throw PrintJobHeld(*held);
 
     const QPointer<AutoPrinter> self(this);
     const PrinterConfig config = *m_desk.settings().printer;
@@ -172,6 +194,15 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
         const std::optional<ShopInfo>& shop = m_desk.shopInfo();
         const QList<TicketLine> lines = OrderTicketBuilder::build(order, shop ? shop->shopName() : kDefaultShopName);
         status = co_await m_printerService.printLines(config, lines);
+    } catch (const PrintJobHeld& held) {
+        if (self) {
+            qCWarning(lcOrders).noquote() << QStringLiteral("Ticket of order %1 held in %2: followed until it comes out")
+                                                 .arg(id)
+                                                 .arg(held.job().logName());
+            m_ledger.recordHeld(order, held.job());
+        }
+        job->fail(held.message());
+        throw;
     } catch (...) {
         job->fail(errorMessage(std::current_exception()));
         throw;
@@ -226,6 +257,51 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::reprint(BrevaloOrder orde
             throw DeskError(running->error());
     }
     co_return co_await printOrder(std::move(order));
+}
+
+// ---- Tickets held in the print queue
+
+// A held ticket that came out counts as printed (its mark goes to the shop with the pending ones);
+// one whose job ended unprinted, cancelled in the queue or gone with it, is printed again as after
+// any failure; one still waiting keeps its order from being printed again.
+QCoro::Task<> AutoPrinter::followHeldTickets() {
+    const QPointer<AutoPrinter> self(this);
+    for (const PrintLedger::HeldTicket& held : m_ledger.heldTickets()) {
+        const HeldJobState state = co_await m_printerService.heldJobState(held.job);
+        if (!self || m_disposed)
+            co_return;
+        const QString ticket = QStringLiteral("Ticket of order %1 held in %2").arg(held.orderId).arg(held.job.logName());
+        switch (state.progress) {
+        case HeldJobState::Progress::printed:
+            qCInfo(lcOrders).noquote() << ticket << "came out";
+            m_ledger.heldTicketPrinted(held.printKey);
+            emit printed(held.orderId);
+            break;
+        case HeldJobState::Progress::endedUnprinted:
+            qCWarning(lcOrders).noquote() << ticket << "ended unprinted (" + state.reasons + "): it is printed again";
+            m_ledger.forgetHeld(held.printKey);
+            break;
+        case HeldJobState::Progress::waiting:
+            if (state.hold != held.job.hold)
+                qCInfo(lcOrders).noquote() << ticket << "still waits (" + state.reasons + ")";
+            m_ledger.updateHold(held.printKey, state.hold);
+            break;
+        case HeldJobState::Progress::unknown:
+            break;
+        }
+    }
+}
+
+// What the staff is told of the first held ticket of an order still to print today, if there is one.
+std::optional<QString> AutoPrinter::heldTicketNotice(const QList<BrevaloOrder>& todays) const {
+    for (const PrintLedger::HeldTicket& held : m_ledger.heldTickets()) {
+        const auto order = std::find_if(todays.cbegin(), todays.cend(), [&](const BrevaloOrder& candidate) {
+            return PrintLedger::printKey(candidate) == held.printKey;
+        });
+        if (order != todays.cend() && isToHandle(*order))
+            return held.job.ticketMessage(order->ticket().orderReference());
+    }
+    return std::nullopt;
 }
 
 // ---- Printed marks

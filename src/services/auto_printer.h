@@ -92,6 +92,8 @@ signals:
 private:
     bool shouldPrint(const BrevaloOrder& order) const;
     QCoro::Task<std::optional<PrinterStatus>> printOrder(BrevaloOrder order);
+    QCoro::Task<> followHeldTickets();
+    std::optional<QString> heldTicketNotice(const QList<BrevaloOrder>& todays) const;
     QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
     void notify();
 
