@@ -30,6 +30,18 @@ QString withoutFinalFullStop(QString text) {
     return text;
 }
 
+// The job a print queue holds, when that is how printing ended. (One handler per try block: GCC 12
+// mishandles a coroutine's exception that a second handler follows.)
+std::optional<HeldPrintJob> heldJobOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PrintJobHeld& held) {
+        return held.job();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 AutoPrinter::AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService printerService, QObject* parent)
@@ -142,18 +154,16 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
             continue;
         try {
             co_await printOrder(order);
-        } catch (const PrintJobHeld& held) {
-            if (!self)
-                co_return;
-            m_error = held.job().ticketMessage(order.ticket().orderReference());
-            notify();
-            co_return;
         } catch (...) {
             if (!self)
                 co_return;
             // The orders after this one wait for the next run, which starts again from the lowest id.
-            m_error = Language::texts().impressionCommandeEchouee(
-                order.ticket().orderReference(), withoutFinalFullStop(errorMessage(std::current_exception())));
+            const std::exception_ptr failure = std::current_exception();
+            if (const std::optional<HeldPrintJob> held = heldJobOf(failure))
+                m_error = held->ticketMessage(order.ticket().orderReference());
+            else
+                m_error = Language::texts().impressionCommandeEchouee(order.ticket().orderReference(),
+                                                                      withoutFinalFullStop(errorMessage(failure)));
             notify();
             co_return;
         }
@@ -194,17 +204,15 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
         const std::optional<ShopInfo>& shop = m_desk.shopInfo();
         const QList<TicketLine> lines = OrderTicketBuilder::build(order, shop ? shop->shopName() : kDefaultShopName);
         status = co_await m_printerService.printLines(config, lines);
-    } catch (const PrintJobHeld& held) {
-        if (self) {
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (const std::optional<HeldPrintJob> held = heldJobOf(failure); held && self) {
             qCWarning(lcOrders).noquote() << QStringLiteral("Ticket of order %1 held in %2: followed until it comes out")
                                                  .arg(id)
-                                                 .arg(held.job().logName());
-            m_ledger.recordHeld(order, held.job());
+                                                 .arg(held->logName());
+            m_ledger.recordHeld(order, *held);
         }
-        job->fail(held.message());
-        throw;
-    } catch (...) {
-        job->fail(errorMessage(std::current_exception()));
+        job->fail(errorMessage(failure));
         throw;
     }
     if (!self) {
@@ -271,6 +279,14 @@ QCoro::Task<> AutoPrinter::followHeldTickets() {
         if (!self || m_disposed)
             co_return;
         const QString ticket = QStringLiteral("Ticket of order %1 held in %2").arg(held.orderId).arg(held.job.logName());
+        if (state.progress == HeldJobState::Progress::unknown) {
+            if (!m_unansweredHeld.contains(held.printKey))
+                qCWarning(lcOrders).noquote() << ticket << "cannot be followed for now (" + state.reasons + ")";
+            m_unansweredHeld.insert(held.printKey);
+            continue;
+        }
+        if (m_unansweredHeld.remove(held.printKey))
+            qCInfo(lcOrders).noquote() << ticket << "is followed again";
         switch (state.progress) {
         case HeldJobState::Progress::printed:
             qCInfo(lcOrders).noquote() << ticket << "came out";

@@ -102,6 +102,9 @@ private:
     PrintLedger m_ledger;
     // The ticket under way for each order being printed.
     QHash<qint64, std::shared_ptr<PrintJob>> m_jobs;
+    // Print keys of held tickets whose queue could not be asked last time, so that the log tells
+    // when that starts and ends rather than at every run.
+    QSet<QString> m_unansweredHeld;
     std::optional<QString> m_error;
     bool m_running = false;
     bool m_disposed = false;

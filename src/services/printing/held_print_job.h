@@ -33,7 +33,7 @@ struct HeldJobState {
     };
     Progress progress = Progress::unknown;
     PrintHold hold = PrintHold::notPrintedYet;
-    // The server's own words, for the log.
+    // The server's own words, or why it could not be asked, for the log.
     QString reasons;
 };
 

@@ -2,7 +2,6 @@
 
 #include "services/printing/cups/cups_call.h"
 #include "services/printing/cups/cups_printing.h"
-#include "services/printing/printing_log.h"
 
 #include <memory>
 
@@ -16,8 +15,7 @@ QCoro::Task<HeldJobState> CupsJobFollower::state(HeldPrintJob job) {
     try {
         co_await cupsCall(std::move(ask));
     } catch (const std::exception& error) {
-        qCWarning(lcPrinting).noquote() << "State of" << job.logName() << "unknown:" << error.what();
-        co_return HeldJobState{};
+        co_return HeldJobState{HeldJobState::Progress::unknown, job.hold, QString::fromUtf8(error.what())};
     }
     const auto progress = [&] {
         switch (state->progress) {
