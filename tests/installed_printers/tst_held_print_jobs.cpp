@@ -42,6 +42,9 @@ private slots:
 private:
     // Plays one of the test printer's troubles (see tests/support_printer/test_printer_backend).
     void setTrouble(const QString& trouble, bool on);
+    // Starts a desk printing on the test printer with `trouble` on, the order `id` in the shop, and
+    // lets its first run end.
+    void startDeskWithTrouble(qint64 id, const QString& trouble);
     // The queue's jobs, whatever their state; those completed.
     int jobsOfQueue(const QString& which = QStringLiteral("all"));
     // The tickets that came out of the printer.
@@ -90,6 +93,14 @@ void HeldPrintJobsTest::setTrouble(const QString& trouble, bool on) {
     QVERIFY(on ? flag.open(QIODevice::WriteOnly) : flag.remove());
 }
 
+void HeldPrintJobsTest::startDeskWithTrouble(qint64 id, const QString& trouble) {
+    m_shop->addOrders({todayOrder(id)});
+    writePreferences(shopPreferences(*m_shop), installedPrinter(m_queue));
+    setTrouble(trouble, true);
+    startDesk();
+    settle();
+}
+
 int HeldPrintJobsTest::jobsOfQueue(const QString& which) {
     QString listed;
     if (!m_cups.admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), m_queue}, &listed))
@@ -102,11 +113,7 @@ int HeldPrintJobsTest::ticketsOut() const {
 }
 
 void HeldPrintJobsTest::paperOutTicketWaitsInTheQueueAndIsMarkedOnceItComesOut() {
-    m_shop->addOrders({todayOrder(51)});
-    writePreferences(shopPreferences(*m_shop), installedPrinter(m_queue));
-    setTrouble(QStringLiteral("no-paper"), true);
-    startDesk();
-    settle();
+    startDeskWithTrouble(51, QStringLiteral("no-paper"));
     QCOMPARE(m_desk->printError().value_or(QString()), paperOutNotice(51));
 
     // An order that arrives meanwhile waits behind the held ticket instead of piling up in the queue.
@@ -138,11 +145,7 @@ void HeldPrintJobsTest::deskStartedAgainFollowsTheHeldTicket_data() {
 }
 void HeldPrintJobsTest::deskStartedAgainFollowsTheHeldTicket() {
     QFETCH(bool, paperBackWhileClosed);
-    m_shop->addOrders({todayOrder(61)});
-    writePreferences(shopPreferences(*m_shop), installedPrinter(m_queue));
-    setTrouble(QStringLiteral("no-paper"), true);
-    startDesk();
-    settle();
+    startDeskWithTrouble(61, QStringLiteral("no-paper"));
     QCOMPARE(jobsOfQueue(), 1);
 
     m_watch.reset();
@@ -177,11 +180,7 @@ void HeldPrintJobsTest::heldTicketEndedInTheQueueIsPrintedAgain_data() {
 }
 void HeldPrintJobsTest::heldTicketEndedInTheQueueIsPrintedAgain() {
     QFETCH(bool, queueDeleted);
-    m_shop->addOrders({todayOrder(81)});
-    writePreferences(shopPreferences(*m_shop), installedPrinter(m_queue));
-    setTrouble(QStringLiteral("no-paper"), true);
-    startDesk();
-    settle();
+    startDeskWithTrouble(81, QStringLiteral("no-paper"));
     QCOMPARE(m_desk->printError().value_or(QString()), paperOutNotice(81));
 
     if (queueDeleted) {
@@ -207,11 +206,7 @@ void HeldPrintJobsTest::heldTicketEndedInTheQueueIsPrintedAgain() {
 }
 
 void HeldPrintJobsTest::stoppedQueueIsNamedAndItsTicketMarkedOnceResumed() {
-    m_shop->addOrders({todayOrder(71)});
-    writePreferences(shopPreferences(*m_shop), installedPrinter(m_queue));
-    setTrouble(QStringLiteral("stop"), true);
-    startDesk();
-    settle();
+    startDeskWithTrouble(71, QStringLiteral("stop"));
     const QString stopped =
         QStringLiteral("Ticket #%1 waiting: the print queue \"%2\" is stopped. Check the printer (power, cable, "
                        "paper), then resume the queue in the computer's printer settings (this needs printer "

@@ -3,6 +3,7 @@
 #include "services/printing/windows/installed_printer_failure.h"
 
 #include <cups/cups.h>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -41,6 +42,15 @@ std::string queueUri(const std::string& queue) {
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
                      queue.c_str());
     return uri;
+}
+
+// The queue's attributes named (Get-Printer-Attributes), as the server answers.
+Ipp printerAttributes(const std::string& queue, std::initializer_list<const char*> names) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).c_str());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(names.size()),
+                  nullptr, names.begin());
+    return Ipp(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
 }
 
 std::string defaultQueue() {
@@ -121,11 +131,7 @@ JobReport jobReport(const std::string& queue, int job) {
 // Why the queue keeps its jobs from coming out, if it does: stopped, or a fault among its printer's
 // state reasons. A queue that cannot be asked holds nothing that is known.
 std::optional<PrintHold> queueHold(const std::string& queue, std::string& reasons) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).c_str());
-    static const char* const kAttributes[] = {"printer-state", "printer-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kAttributes);
-    const Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    const Ipp response = printerAttributes(queue, {"printer-state", "printer-state-reasons"});
     if (failed(response))
         return std::nullopt;
     reasons = keywords(response.get(), "printer-state-reasons");
@@ -199,11 +205,7 @@ std::vector<InstalledPrinter> listPrinters() {
 }
 
 void checkQueue(const std::string& queue) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).c_str());
-    static const char* const kAttributes[] = {"printer-state", "printer-is-accepting-jobs"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kAttributes);
-    const Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    const Ipp response = printerAttributes(queue, {"printer-state", "printer-is-accepting-jobs"});
     if (failed(response))
         fail(Kind::notFound, queue, "Get-Printer-Attributes");
     ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
