@@ -162,8 +162,8 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
             if (const std::optional<HeldPrintJob> held = heldJobOf(failure))
                 m_error = held->ticketMessage(order.ticket().orderReference());
             else
-                m_error = Language::texts().impressionCommandeEchouee(order.ticket().orderReference(),
-                                                                      withoutFinalFullStop(errorMessage(failure)));
+                m_error = Language::texts().impressionCommandeEchouee(
+                    order.ticket().orderReference(), withoutFinalFullStop(errorMessage(failure)));
             notify();
             co_return;
         }
@@ -207,9 +207,10 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (const std::optional<HeldPrintJob> held = heldJobOf(failure); held && self) {
-            qCWarning(lcOrders).noquote() << QStringLiteral("Ticket of order %1 held in %2: followed until it comes out")
-                                                 .arg(id)
-                                                 .arg(held->logName());
+            qCWarning(lcOrders).noquote()
+                << QStringLiteral("Ticket of order %1 held in %2: followed until it comes out")
+                       .arg(id)
+                       .arg(held->logName());
             m_ledger.recordHeld(order, *held);
         }
         job->fail(errorMessage(failure));
@@ -278,10 +279,12 @@ QCoro::Task<> AutoPrinter::followHeldTickets() {
         const HeldJobState state = co_await m_printerService.heldJobState(held.job);
         if (!self || m_disposed)
             co_return;
-        const QString ticket = QStringLiteral("Ticket of order %1 held in %2").arg(held.orderId).arg(held.job.logName());
+        const QString ticket =
+            QStringLiteral("Ticket of order %1 held in %2").arg(held.orderId).arg(held.job.logName());
         if (state.progress == HeldJobState::Progress::unknown) {
             if (!m_unansweredHeld.contains(held.printKey))
-                qCWarning(lcOrders).noquote() << ticket << "cannot be followed for now (" + state.reasons + ")";
+                qCWarning(lcOrders).noquote()
+                    << ticket << "cannot be followed for now (" + state.reasons + ")";
             m_unansweredHeld.insert(held.printKey);
             continue;
         }
@@ -294,7 +297,8 @@ QCoro::Task<> AutoPrinter::followHeldTickets() {
             emit printed(held.orderId);
             break;
         case HeldJobState::Progress::endedUnprinted:
-            qCWarning(lcOrders).noquote() << ticket << "ended unprinted (" + state.reasons + "): it is printed again";
+            qCWarning(lcOrders).noquote()
+                << ticket << "ended unprinted (" + state.reasons + "): it is printed again";
             m_ledger.forgetHeld(held.printKey);
             break;
         case HeldJobState::Progress::waiting:

@@ -150,12 +150,18 @@ void LedgerDatabase::close() {
 }
 
 QList<LedgerDatabase::Print> LedgerDatabase::prints() const {
-    QSqlQuery query = run(m_database, QStringLiteral("SELECT print_key, order_id, day, started_at, sent_at, job_queue, "
-                                                     "job_id FROM prints ORDER BY started_at"));
+    QSqlQuery query =
+        run(m_database, QStringLiteral("SELECT print_key, order_id, day, started_at, sent_at, job_queue, "
+                                       "job_id FROM prints ORDER BY started_at"));
     QList<Print> prints;
     while (query.next()) {
-        Print print{query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toString(),
-                    query.value(3).toLongLong(), std::nullopt, query.value(5).toString(), std::nullopt};
+        Print print{query.value(0).toString(),
+                    query.value(1).toLongLong(),
+                    query.value(2).toString(),
+                    query.value(3).toLongLong(),
+                    std::nullopt,
+                    query.value(5).toString(),
+                    std::nullopt};
         if (!query.value(4).isNull())
             print.sentAt = query.value(4).toLongLong();
         if (!query.value(6).isNull())

@@ -70,7 +70,8 @@ void PrintLedger::load() {
         if (!print.sentAt && print.jobId) {
             const HeldPrintJob job{print.jobQueue, *print.jobId, PrintHold::notPrintedYet};
             qCInfo(lcLedger).noquote()
-                << QStringLiteral("Ticket of order %1 (print key %2) is held in %3: it is followed, not printed again")
+                << QStringLiteral(
+                       "Ticket of order %1 (print key %2) is held in %3: it is followed, not printed again")
                        .arg(print.orderId)
                        .arg(print.printKey, job.logName());
             const std::chrono::milliseconds age(std::max<qint64>(0, wall - print.startedAt));
@@ -115,7 +116,8 @@ void PrintLedger::giveUp(QString file, const QString& error) {
 
 void PrintLedger::recordStarted(const BrevaloOrder& order) {
     write([&](LedgerDatabase& database) {
-        database.recordStarted({printKey(order), order.id(), dayOf(order), wallNow(), std::nullopt, QString(), std::nullopt});
+        database.recordStarted(
+            {printKey(order), order.id(), dayOf(order), wallNow(), std::nullopt, QString(), std::nullopt});
     });
 }
 
@@ -163,8 +165,10 @@ void PrintLedger::updateHold(const QString& printKey, PrintHold hold) {
 }
 
 void PrintLedger::heldTicketPrinted(const QString& printKey) {
-    const auto held = m_held.constFind(printKey);
-    if (held != m_held.cend())
+    // A copy: recording the print removes the entry.
+    const std::optional<Held> held =
+        m_held.contains(printKey) ? std::optional(m_held.value(printKey)) : std::nullopt;
+    if (held)
         recordSent(printKey, held->entry.orderId, held->entry.day);
 }
 

@@ -177,9 +177,10 @@ private slots:
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<std::chrono::milliseconds>("wait");
         QTest::addColumn<PrintHold>("hold");
-        QTest::newRow("out of paper") << "no-paper" << std::chrono::milliseconds(cups::kJobCompletionWait)
-                                      << PrintHold::paperOut;
-        QTest::newRow("not printed in time") << "slow" << std::chrono::milliseconds(2s) << PrintHold::notPrintedYet;
+        QTest::newRow("out of paper")
+            << "no-paper" << std::chrono::milliseconds(cups::kJobCompletionWait) << PrintHold::paperOut;
+        QTest::newRow("not printed in time")
+            << "slow" << std::chrono::milliseconds(2s) << PrintHold::notPrintedYet;
     }
     void jobThePrinterKeepsIsLeftQueuedAndFollowed() {
         QFETCH(QString, trouble);
@@ -187,7 +188,8 @@ private slots:
         QFETCH(PrintHold, hold);
         QTemporaryDir printer;
         const std::string queue = "Keeper-" + trouble.toStdString();
-        QVERIFY2(m_cups.addTestPrinterQueue(QString::fromStdString(queue), printer.path()), qPrintable(m_cups.errorString()));
+        QVERIFY2(m_cups.addTestPrinterQueue(QString::fromStdString(queue), printer.path()),
+                 qPrintable(m_cups.errorString()));
         QVERIFY(setTrouble(printer, trouble, true));
         const QByteArray document("\x1b@Ticket 1042\n\x1dV\x01");
         const std::span bytes(reinterpret_cast<const std::uint8_t*>(document.constData()),
@@ -207,8 +209,8 @@ private slots:
         QCOMPARE(waiting.hold, hold);
 
         QVERIFY(setTrouble(printer, trouble, false));
-        QTRY_VERIFY_WITH_TIMEOUT(cups::jobState(queue, held->job()).progress == cups::JobState::Progress::printed,
-                                 kJobWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            cups::jobState(queue, held->job()).progress == cups::JobState::Progress::printed, kJobWait);
         QFile ticket(QDir(printer.path()).filePath(QStringLiteral("job-%1").arg(held->job())));
         QVERIFY(ticket.open(QIODevice::ReadOnly));
         QCOMPARE(ticket.readAll(), document);
@@ -218,14 +220,16 @@ private slots:
     void heldPageIsReportedWithItsReason_data() {
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("message");
-        QTest::newRow("out of paper") << "no-paper"
-                                      << "The print queue \"Held-no-paper\" is holding the job, printer: out of "
-                                         "paper. It will come out once the printer is ready.";
-        QTest::newRow("queue stopped by its backend")
-            << "stop"
-            << "The print queue \"Held-stop\" is stopped. Check the printer (power, cable, paper), then resume the "
-               "queue in the computer's printer settings (this needs printer administrator rights); the job will "
-               "then come out.";
+        QTest::newRow("out of paper")
+            << "no-paper"
+            << "The print queue \"Held-no-paper\" is holding the job, printer: out of "
+               "paper. It will come out once the printer is ready.";
+        QTest::newRow("queue stopped by its backend") << "stop"
+                                                      << "The print queue \"Held-stop\" is stopped. Check "
+                                                         "the printer (power, cable, paper), then resume the "
+                                                         "queue in the computer's printer settings (this "
+                                                         "needs printer administrator rights); the job will "
+                                                         "then come out.";
     }
     void heldPageIsReportedWithItsReason() {
         QFETCH(QString, trouble);

@@ -51,8 +51,9 @@ private:
     int ticketsOut() const;
     QString reference(qint64 id) const { return m_shop->order(id).ticket().orderReference(); }
     QString paperOutNotice(qint64 id) const {
-        return QStringLiteral("Ticket #%1 waiting, printer: out of paper. It will come out once the printer is "
-                              "ready, without being sent again.")
+        return QStringLiteral(
+                   "Ticket #%1 waiting, printer: out of paper. It will come out once the printer is "
+                   "ready, without being sent again.")
             .arg(reference(id));
     }
     // One refresh cycle, the way the desk's own timer brings it.
@@ -103,7 +104,8 @@ void HeldPrintJobsTest::startDeskWithTrouble(qint64 id, const QString& trouble) 
 
 int HeldPrintJobsTest::jobsOfQueue(const QString& which) {
     QString listed;
-    if (!m_cups.admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), m_queue}, &listed))
+    if (!m_cups.admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), m_queue},
+                      &listed))
         return -1;
     return static_cast<int>(listed.split(u'\n', Qt::SkipEmptyParts).size());
 }
@@ -184,17 +186,20 @@ void HeldPrintJobsTest::heldTicketEndedInTheQueueIsPrintedAgain() {
     QCOMPARE(m_desk->printError().value_or(QString()), paperOutNotice(81));
 
     if (queueDeleted) {
-        QVERIFY2(m_cups.admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_queue}), qPrintable(m_cups.errorString()));
+        QVERIFY2(m_cups.admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_queue}),
+                 qPrintable(m_cups.errorString()));
     } else {
-        QVERIFY2(m_cups.admin(QStringLiteral("cancel"), {QStringLiteral("-a"), m_queue}), qPrintable(m_cups.errorString()));
+        QVERIFY2(m_cups.admin(QStringLiteral("cancel"), {QStringLiteral("-a"), m_queue}),
+                 qPrintable(m_cups.errorString()));
         setTrouble(QStringLiteral("no-paper"), false);
     }
     nextRefresh();
     QCOMPARE(m_watch->printStarts, (QList<qint64>{81, 81}));
     if (queueDeleted) {
         QCOMPARE(m_desk->printError().value_or(QString()),
-                 QStringLiteral("Order #%1 could not be printed: Windows printer \"%2\" not found or not reachable. "
-                                "Will try again at the next refresh.")
+                 QStringLiteral(
+                     "Order #%1 could not be printed: Windows printer \"%2\" not found or not reachable. "
+                     "Will try again at the next refresh.")
                      .arg(reference(81), m_queue));
         QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList());
         return;
@@ -208,9 +213,10 @@ void HeldPrintJobsTest::heldTicketEndedInTheQueueIsPrintedAgain() {
 void HeldPrintJobsTest::stoppedQueueIsNamedAndItsTicketMarkedOnceResumed() {
     startDeskWithTrouble(71, QStringLiteral("stop"));
     const QString stopped =
-        QStringLiteral("Ticket #%1 waiting: the print queue \"%2\" is stopped. Check the printer (power, cable, "
-                       "paper), then resume the queue in the computer's printer settings (this needs printer "
-                       "administrator rights); the ticket will then come out, without being sent again.")
+        QStringLiteral(
+            "Ticket #%1 waiting: the print queue \"%2\" is stopped. Check the printer (power, cable, "
+            "paper), then resume the queue in the computer's printer settings (this needs printer "
+            "administrator rights); the ticket will then come out, without being sent again.")
             .arg(reference(71), m_queue);
     QCOMPARE(m_desk->printError().value_or(QString()), stopped);
     nextRefresh();

@@ -264,7 +264,8 @@ void PrintLedgerTest::heldTicketIsFollowedAcrossRestartsUntilItsJobEnds() {
         // 3 stays held; the job of 4 ended unprinted, the one of 5 came out.
         for (const qint64 id : {3, 4, 5}) {
             ledger.recordStarted(order(id));
-            ledger.recordHeld(order(id), {QStringLiteral("Counter"), static_cast<int>(14 + id), PrintHold::paperOut});
+            ledger.recordHeld(order(id),
+                              {QStringLiteral("Counter"), static_cast<int>(14 + id), PrintHold::paperOut});
         }
         ledger.forgetHeld(PrintLedger::printKey(order(4)));
         ledger.heldTicketPrinted(PrintLedger::printKey(order(5)));
@@ -297,7 +298,8 @@ void PrintLedgerTest::heldTicketIsFollowedAcrossRestartsUntilItsJobEnds() {
 
 void PrintLedgerTest::fileOfAnEarlierVersionIsReadAndKeepsHeldTickets() {
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
         database.setDatabaseName(m_file);
         QVERIFY(database.open());
         QSqlQuery query(database);
@@ -305,7 +307,8 @@ void PrintLedgerTest::fileOfAnEarlierVersionIsReadAndKeepsHeldTickets() {
         for (const QString& statement :
              {QStringLiteral("CREATE TABLE prints (print_key TEXT PRIMARY KEY, order_id INTEGER NOT NULL, "
                              "day TEXT NOT NULL, started_at INTEGER NOT NULL, sent_at INTEGER)"),
-              QStringLiteral("CREATE TABLE pending_marks (order_id INTEGER PRIMARY KEY, position INTEGER NOT NULL)"),
+              QStringLiteral(
+                  "CREATE TABLE pending_marks (order_id INTEGER PRIMARY KEY, position INTEGER NOT NULL)"),
               QStringLiteral("INSERT INTO prints VALUES ('%1', 1, '2026-03-07', %2, %2)")
                   .arg(PrintLedger::printKey(order(1)))
                   .arg(sent),

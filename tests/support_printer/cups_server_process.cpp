@@ -46,7 +46,8 @@ bool CupsServerProcess::start() {
         QFile::link(backends.filePath(backend), root.filePath(QStringLiteral("bin/backend/") + backend));
     const QString testBackend = root.filePath(QStringLiteral("bin/backend/brevalo-test"));
     if (!QFile::copy(QStringLiteral(BREVALO_TEST_PRINTER_BACKEND), testBackend) ||
-        !QFile::setPermissions(testBackend, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        !QFile::setPermissions(testBackend,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         m_error = QStringLiteral("cannot install the test printer's backend in ") + root.path();
         return false;
     }
@@ -59,8 +60,8 @@ bool CupsServerProcess::start() {
                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
                       .arg(socketPath())) &&
         writeFile(root.filePath(QStringLiteral("cups-files.conf")),
-                  QStringLiteral("SystemGroup root\nServerRoot %1\nServerBin %1/bin\nRequestRoot %1/spool\nTempDir %1/tmp\n"
-                                 "StateDir %1/state\nCacheDir %1/cache\nErrorLog %1/log/error_log\n"
+                  QStringLiteral("SystemGroup root\nServerRoot %1\nServerBin %1/bin\nRequestRoot %1/spool\n"
+                                 "TempDir %1/tmp\nStateDir %1/state\nCacheDir %1/cache\nErrorLog %1/log/error_log\n"
                                  "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\nFileDevice Yes\n")
                       .arg(root.path())) &&
         writeFile(root.filePath(QStringLiteral("client.conf")), QStringLiteral("ServerName %1\n").arg(socketPath()));
@@ -101,9 +102,9 @@ bool CupsServerProcess::addRawQueue(const QString& name, quint16 port) {
 }
 
 bool CupsServerProcess::addTestPrinterQueue(const QString& name, const QString& folder) {
-    return admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                             QStringLiteral("brevalo-test:") + folder, QStringLiteral("-m"),
-                                             QStringLiteral("raw")});
+    return admin(QStringLiteral("lpadmin"),
+                 {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("brevalo-test:") + folder, QStringLiteral("-m"), QStringLiteral("raw")});
 }
 
 bool CupsServerProcess::addDriverQueue(const QString& name, const QString& outputFile) {

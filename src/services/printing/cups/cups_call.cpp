@@ -17,7 +17,8 @@ namespace {
     } catch (const InstalledPrinterFailure& installed) {
         throw InstalledPrinters::errorFor(installed);
     } catch (const cups::JobHeld& held) {
-        qCWarning(lcPrinting).noquote() << "CUPS" << held.what() << "- left queued to come out once the printer is ready";
+        qCWarning(lcPrinting).noquote()
+            << "CUPS" << held.what() << "- left queued to come out once the printer is ready";
         throw PrintJobHeld({QString::fromStdString(held.queue()), held.job(), held.hold()});
     }
 }

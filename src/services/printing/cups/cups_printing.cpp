@@ -48,8 +48,8 @@ std::string queueUri(const std::string& queue) {
 Ipp printerAttributes(const std::string& queue, std::initializer_list<const char*> names) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).c_str());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(names.size()),
-                  nullptr, names.begin());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(names.size()), nullptr, names.begin());
     return Ipp(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
 }
 
@@ -114,18 +114,21 @@ struct JobReport {
 
 JobReport jobReport(const std::string& queue, int job) {
     char jobUri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, jobUri, sizeof jobUri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, jobUri, sizeof jobUri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                     job);
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri);
     static const char* const kAttributes[] = {"job-state", "job-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kAttributes);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  kAttributes);
     const Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
     if (response && ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
         return {};
     if (failed(response))
         fail(Kind::sendFailed, queue, "Get-Job-Attributes of job " + std::to_string(job));
     ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-    return {state ? ippGetInteger(state, 0) : IPP_JSTATE_PENDING, keywords(response.get(), "job-state-reasons")};
+    return {state ? ippGetInteger(state, 0) : IPP_JSTATE_PENDING,
+            keywords(response.get(), "job-state-reasons")};
 }
 
 // Why the queue keeps its jobs from coming out, if it does: stopped, or a fault among its printer's
@@ -244,12 +247,14 @@ void printDocument(const std::string& queue, const char* format, std::span<const
         case 0:
         case IPP_JSTATE_ABORTED:
         case IPP_JSTATE_CANCELED:
-            throw InstalledPrinterFailure(Kind::sendFailed, queue, jobName + " ended unprinted (" + report.reasons + ")");
+            throw InstalledPrinterFailure(Kind::sendFailed, queue,
+                                          jobName + " ended unprinted (" + report.reasons + ")");
         case IPP_JSTATE_HELD:
             // The queue holds every job until someone releases it: this ticket would not come out by
             // itself, and released later it would duplicate the one printed again.
             cancel(queue, job);
-            throw InstalledPrinterFailure(Kind::sendFailed, queue, jobName + " was held (" + report.reasons + ")");
+            throw InstalledPrinterFailure(Kind::sendFailed, queue,
+                                          jobName + " was held (" + report.reasons + ")");
         default:
             break;
         }
@@ -265,7 +270,8 @@ void printDocument(const std::string& queue, const char* format, std::span<const
             // Stopped with no fault of its printer (its output could not be opened): it would not come
             // out by itself, so it is given up like an aborted one.
             cancel(queue, job);
-            throw InstalledPrinterFailure(Kind::sendFailed, queue, jobName + " was stopped (" + reasons + ")");
+            throw InstalledPrinterFailure(Kind::sendFailed, queue,
+                                          jobName + " was stopped (" + reasons + ")");
         }
         if (now >= heldAfter)
             throw JobHeld(queue, job, PrintHold::notPrintedYet, reasons);

@@ -30,7 +30,9 @@ class JobHeld : public std::runtime_error {
 public:
     JobHeld(std::string queue, int job, PrintHold hold, const std::string& reasons)
         : std::runtime_error("job " + std::to_string(job) + " of queue " + queue + " held (" + reasons + ")")
-        , m_queue(std::move(queue)), m_job(job), m_hold(hold) {}
+        , m_queue(std::move(queue))
+        , m_job(job)
+        , m_hold(hold) {}
 
     const std::string& queue() const { return m_queue; }
     int job() const { return m_job; }
