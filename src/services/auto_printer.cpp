@@ -30,6 +30,18 @@ QString withoutFinalFullStop(QString text) {
     return text;
 }
 
+// The job a print queue holds, when that is how printing ended. (One handler per try block: GCC 12
+// mishandles a coroutine's exception that a second handler follows.)
+std::optional<HeldPrintJob> heldJobOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PrintJobHeld& held) {
+        return held.job();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 AutoPrinter::AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService printerService, QObject* parent)
@@ -67,8 +79,9 @@ bool AutoPrinter::recordSeen(const QList<BrevaloOrder>& todays) {
 }
 
 bool AutoPrinter::shouldPrint(const BrevaloOrder& order) const {
-    // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed.
-    if (!isToHandle(order) || m_jobs.contains(order.id()))
+    // A ticket under way (a reprint, or this run's own) reaches the ledger only once printed; one
+    // held in the print queue may still come out.
+    if (!isToHandle(order) || m_jobs.contains(order.id()) || m_ledger.heldJob(order))
         return false;
     return !m_ledger.printedRecently(order, PrintLedger::guardWindow(m_desk.settings().refreshInterval));
 }
@@ -92,6 +105,9 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
             self->m_running = false;
     });
 
+    co_await followHeldTickets();
+    if (!self)
+        co_return;
     const QList<qint64> pendingBefore = m_ledger.pendingMarks();
     co_await retryPendingMarks(todays);
     if (!self)
@@ -110,6 +126,15 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const BrevaloOrder& a, const BrevaloOrder& b) { return a.id() < b.id(); });
 
+    // A held ticket comes out first once the printer is ready: the orders after it wait behind it
+    // rather than pile up in the print queue, and the staff sees why.
+    if (std::optional<QString> notice = heldTicketNotice(todays)) {
+        if (m_error != notice) {
+            m_error = std::move(notice);
+            notify();
+        }
+        co_return;
+    }
     if (candidates.isEmpty()) {
         // Nothing left to print: an earlier failure notice no longer applies.
         if (m_error) {
@@ -134,8 +159,12 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
             if (!self)
                 co_return;
             // The orders after this one wait for the next run, which starts again from the lowest id.
-            m_error = Language::texts().impressionCommandeEchouee(
-                order.ticket().orderReference(), withoutFinalFullStop(errorMessage(std::current_exception())));
+            const std::exception_ptr failure = std::current_exception();
+            if (const std::optional<HeldPrintJob> held = heldJobOf(failure))
+                m_error = held->ticketMessage(order.ticket().orderReference());
+            else
+                m_error = Language::texts().impressionCommandeEchouee(
+                    order.ticket().orderReference(), withoutFinalFullStop(errorMessage(failure)));
             notify();
             co_return;
         }
@@ -149,6 +178,9 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
 QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder order) {
     if (!m_desk.settings().printer)
         throw DeskError(Language::texts().aucuneImprimante());
+    // One press while the ticket waits in the print queue would bring a second one with it.
+    if (const std::optional<HeldPrintJob> held = m_ledger.heldJob(order))
+        throw PrintJobHeld(*held);
 
     const QPointer<AutoPrinter> self(this);
     const PrinterConfig config = *m_desk.settings().printer;
@@ -178,7 +210,15 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
         };
         status = co_await m_follower.printLines(config, lines, m_desk.settings().refreshInterval, std::move(moved));
     } catch (...) {
-        job->fail(errorMessage(std::current_exception()));
+        const std::exception_ptr failure = std::current_exception();
+        if (const std::optional<HeldPrintJob> held = heldJobOf(failure); held && self) {
+            qCWarning(lcOrders).noquote()
+                << QStringLiteral("Ticket of order %1 held in %2: followed until it comes out")
+                       .arg(id)
+                       .arg(held->logName());
+            m_ledger.recordHeld(order, *held);
+        }
+        job->fail(errorMessage(failure));
         throw;
     }
     if (!self) {
@@ -242,6 +282,62 @@ void AutoPrinter::adoptMovedPrinter(const PrinterConfig& lost, const PrinterConf
     };
     m_movedNotice = Language::texts().imprimanteDeplacee(where(lost), where(found));
     notify();
+}
+
+// ---- Tickets held in the print queue
+
+// A held ticket that came out counts as printed (its mark goes to the shop with the pending ones);
+// one whose job ended unprinted, cancelled in the queue or gone with it, is printed again as after
+// any failure; one still waiting keeps its order from being printed again.
+QCoro::Task<> AutoPrinter::followHeldTickets() {
+    const QPointer<AutoPrinter> self(this);
+    for (const PrintLedger::HeldTicket& held : m_ledger.heldTickets()) {
+        const HeldJobState state = co_await m_printerService.heldJobState(held.job);
+        if (!self || m_disposed)
+            co_return;
+        const QString ticket =
+            QStringLiteral("Ticket of order %1 held in %2").arg(held.orderId).arg(held.job.logName());
+        if (state.progress == HeldJobState::Progress::unknown) {
+            if (!m_unansweredHeld.contains(held.printKey))
+                qCWarning(lcOrders).noquote()
+                    << ticket << "cannot be followed for now (" + state.reasons + ")";
+            m_unansweredHeld.insert(held.printKey);
+            continue;
+        }
+        if (m_unansweredHeld.remove(held.printKey))
+            qCInfo(lcOrders).noquote() << ticket << "is followed again";
+        switch (state.progress) {
+        case HeldJobState::Progress::printed:
+            qCInfo(lcOrders).noquote() << ticket << "came out";
+            m_ledger.heldTicketPrinted(held.printKey);
+            emit printed(held.orderId);
+            break;
+        case HeldJobState::Progress::endedUnprinted:
+            qCWarning(lcOrders).noquote()
+                << ticket << "ended unprinted (" + state.reasons + "): it is printed again";
+            m_ledger.forgetHeld(held.printKey);
+            break;
+        case HeldJobState::Progress::waiting:
+            if (state.hold != held.job.hold)
+                qCInfo(lcOrders).noquote() << ticket << "still waits (" + state.reasons + ")";
+            m_ledger.updateHold(held.printKey, state.hold);
+            break;
+        case HeldJobState::Progress::unknown:
+            break;
+        }
+    }
+}
+
+// What the staff is told of the first held ticket of an order still to print today, if there is one.
+std::optional<QString> AutoPrinter::heldTicketNotice(const QList<BrevaloOrder>& todays) const {
+    for (const PrintLedger::HeldTicket& held : m_ledger.heldTickets()) {
+        const auto order = std::find_if(todays.cbegin(), todays.cend(), [&](const BrevaloOrder& candidate) {
+            return PrintLedger::printKey(candidate) == held.printKey;
+        });
+        if (order != todays.cend() && isToHandle(*order))
+            return held.job.ticketMessage(order->ticket().orderReference());
+    }
+    return std::nullopt;
 }
 
 // ---- Printed marks

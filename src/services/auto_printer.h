@@ -99,6 +99,8 @@ signals:
 private:
     bool shouldPrint(const BrevaloOrder& order) const;
     QCoro::Task<std::optional<PrinterStatus>> printOrder(BrevaloOrder order);
+    QCoro::Task<> followHeldTickets();
+    std::optional<QString> heldTicketNotice(const QList<BrevaloOrder>& todays) const;
     QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
     void adoptMovedPrinter(const PrinterConfig& lost, const PrinterConfig& found);
     void notify();
@@ -109,6 +111,9 @@ private:
     PrinterFollower m_follower;
     // The ticket under way for each order being printed.
     QHash<qint64, std::shared_ptr<PrintJob>> m_jobs;
+    // Print keys of held tickets whose queue could not be asked last time, so that the log tells
+    // when that starts and ends rather than at every run.
+    QSet<QString> m_unansweredHeld;
     std::optional<QString> m_error;
     std::optional<QString> m_movedNotice;
     bool m_running = false;

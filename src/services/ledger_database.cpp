@@ -113,6 +113,17 @@ void LedgerDatabase::prepareSchema() {
                                        "day TEXT NOT NULL, started_at INTEGER NOT NULL, sent_at INTEGER)"));
         run(m_database, QStringLiteral("CREATE TABLE IF NOT EXISTS pending_marks ("
                                        "order_id INTEGER PRIMARY KEY, position INTEGER NOT NULL)"));
+        // Files written before tickets could be held in a print queue lack the held job's columns;
+        // their rows read as holding none.
+        QStringList columns;
+        QSqlQuery info = run(m_database, QStringLiteral("PRAGMA table_info(prints)"));
+        while (info.next())
+            columns.append(info.value(1).toString());
+        info.finish();
+        if (!columns.contains(QLatin1String("job_queue")))
+            run(m_database, QStringLiteral("ALTER TABLE prints ADD COLUMN job_queue TEXT"));
+        if (!columns.contains(QLatin1String("job_id")))
+            run(m_database, QStringLiteral("ALTER TABLE prints ADD COLUMN job_id INTEGER"));
     });
 }
 
@@ -139,14 +150,22 @@ void LedgerDatabase::close() {
 }
 
 QList<LedgerDatabase::Print> LedgerDatabase::prints() const {
-    QSqlQuery query = run(m_database, QStringLiteral("SELECT print_key, order_id, day, started_at, sent_at FROM prints "
-                                                     "ORDER BY started_at"));
+    QSqlQuery query =
+        run(m_database, QStringLiteral("SELECT print_key, order_id, day, started_at, sent_at, job_queue, "
+                                       "job_id FROM prints ORDER BY started_at"));
     QList<Print> prints;
     while (query.next()) {
-        Print print{query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toString(),
-                    query.value(3).toLongLong(), std::nullopt};
+        Print print{query.value(0).toString(),
+                    query.value(1).toLongLong(),
+                    query.value(2).toString(),
+                    query.value(3).toLongLong(),
+                    std::nullopt,
+                    query.value(5).toString(),
+                    std::nullopt};
         if (!query.value(4).isNull())
             print.sentAt = query.value(4).toLongLong();
+        if (!query.value(6).isNull())
+            print.jobId = query.value(6).toInt();
         prints.append(print);
     }
     return prints;
@@ -163,15 +182,12 @@ QList<qint64> LedgerDatabase::pendingMarks() const {
 void LedgerDatabase::recordStarted(const Print& print) {
     run(m_database,
         QStringLiteral("INSERT INTO prints (print_key, order_id, day, started_at) VALUES (?, ?, ?, ?) "
-                       "ON CONFLICT (print_key) DO UPDATE SET started_at = excluded.started_at"),
+                       "ON CONFLICT (print_key) DO UPDATE SET started_at = excluded.started_at, "
+                       "job_queue = NULL, job_id = NULL"),
         {print.printKey, print.orderId, print.day, print.startedAt});
 }
 
-void LedgerDatabase::recordSent(const Print& print) {
-    // The one record that holds back a second ticket, so the one that must outlive a power cut: its
-    // commit waits until the disk has it, and with it every commit before. The others may be lost to
-    // a power cut without harm: a job start lost prints the ticket again, as the start does itself,
-    // and a mark removal lost sends the mark again.
+template <typename Change> void LedgerDatabase::durably(Change change) {
     run(m_database, QStringLiteral("PRAGMA synchronous=FULL"));
     const auto relaxed = qScopeGuard([this] {
         try {
@@ -180,7 +196,15 @@ void LedgerDatabase::recordSent(const Print& print) {
             // The next commit fails the same way, and says so.
         }
     });
-    inTransaction(m_database, [&] {
+    inTransaction(m_database, change);
+}
+
+void LedgerDatabase::recordSent(const Print& print) {
+    // The one record that holds back a second ticket, so the one that must outlive a power cut: its
+    // commit waits until the disk has it, and with it every commit before (a held job's record is
+    // kept the same way). The others may be lost to a power cut without harm: a job start lost prints
+    // the ticket again, as the start does itself, and a mark removal lost sends the mark again.
+    durably([&] {
         run(m_database,
             QStringLiteral("INSERT INTO prints (print_key, order_id, day, started_at, sent_at) VALUES (?, ?, ?, ?, ?) "
                            "ON CONFLICT (print_key) DO UPDATE SET sent_at = excluded.sent_at"),
@@ -192,12 +216,25 @@ void LedgerDatabase::recordSent(const Print& print) {
     });
 }
 
+void LedgerDatabase::recordHeld(const QString& printKey, const QString& queue, int jobId) {
+    // Lost to a power cut, it would let a restarted desk send the ticket again beside the held one.
+    durably([&] {
+        run(m_database, QStringLiteral("UPDATE prints SET job_queue = ?, job_id = ? WHERE print_key = ?"),
+            {queue, jobId, printKey});
+    });
+}
+
+void LedgerDatabase::removeHeld(const QString& printKey) {
+    run(m_database, QStringLiteral("UPDATE prints SET job_queue = NULL, job_id = NULL WHERE print_key = ?"),
+        {printKey});
+}
+
 void LedgerDatabase::removeMark(qint64 orderId) {
     run(m_database, QStringLiteral("DELETE FROM pending_marks WHERE order_id = ?"), {orderId});
 }
 
 void LedgerDatabase::removeUnsent() {
-    run(m_database, QStringLiteral("DELETE FROM prints WHERE sent_at IS NULL"));
+    run(m_database, QStringLiteral("DELETE FROM prints WHERE sent_at IS NULL AND job_id IS NULL"));
 }
 
 void LedgerDatabase::prune(const QStringList& keptDays, qint64 before) {

@@ -31,6 +31,10 @@ public:
         QString day;
         qint64 startedAt = 0;
         std::optional<qint64> sentAt;
+        // The job of the computer's print queue that holds the ticket, while it does: its queue and
+        // the job's id there.
+        QString jobQueue;
+        std::optional<int> jobId;
     };
 
     // Opens the file, creating it (and no folder) when missing. A file that is not a database, or a
@@ -54,9 +58,15 @@ public:
     // The print key's ticket reached the printer at `print.sentAt`; the order's mark is pending from
     // now on, keeping its place when it was pending already.
     void recordSent(const Print& print);
+    // The print key's ticket is held in job `jobId` of the print queue `queue`: it may still come
+    // out, so it is not started again while the job lives, whatever happens to the desk.
+    void recordHeld(const QString& printKey, const QString& queue, int jobId);
+    // The print key's ticket is no longer held in a print queue.
+    void removeHeld(const QString& printKey);
     // The order's pending mark reached the shop or no longer applies.
     void removeMark(qint64 orderId);
-    // Forgets the jobs started and never known to reach the printer.
+    // Forgets the jobs started and never known to reach the printer, except those a print queue
+    // holds.
     void removeUnsent();
     // Forgets the prints of the days not in `keptDays` sent (or started) at `before` or earlier,
     // with their marks.
@@ -65,6 +75,8 @@ public:
 private:
     void openFile();
     void prepareSchema();
+    // Runs `change` as one transaction that is on the disk itself when it returns.
+    template <typename Change> void durably(Change change);
     void moveAside();
     void close();
 

@@ -67,6 +67,17 @@ void PrintLedger::load() {
     const std::chrono::milliseconds steadyNow = m_clock->steady();
     const qint64 wall = wallNow();
     for (const LedgerDatabase::Print& print : m_database->prints()) {
+        if (!print.sentAt && print.jobId) {
+            const HeldPrintJob job{print.jobQueue, *print.jobId, PrintHold::notPrintedYet};
+            qCInfo(lcLedger).noquote()
+                << QStringLiteral(
+                       "Ticket of order %1 (print key %2) is held in %3: it is followed, not printed again")
+                       .arg(print.orderId)
+                       .arg(print.printKey, job.logName());
+            const std::chrono::milliseconds age(std::max<qint64>(0, wall - print.startedAt));
+            m_held.insert(print.printKey, Held{Entry{print.orderId, print.day, steadyNow - age}, job});
+            continue;
+        }
         if (!print.sentAt) {
             qCInfo(lcLedger).noquote()
                 << QStringLiteral("Ticket of order %1 (print key %2) was under way when the desk stopped: "
@@ -105,19 +116,65 @@ void PrintLedger::giveUp(QString file, const QString& error) {
 
 void PrintLedger::recordStarted(const BrevaloOrder& order) {
     write([&](LedgerDatabase& database) {
-        database.recordStarted({printKey(order), order.id(), dayOf(order), wallNow(), std::nullopt});
+        database.recordStarted(
+            {printKey(order), order.id(), dayOf(order), wallNow(), std::nullopt, QString(), std::nullopt});
     });
 }
 
 void PrintLedger::recordPrinted(const BrevaloOrder& order) {
-    const QString key = printKey(order);
+    recordSent(printKey(order), order.id(), dayOf(order));
+}
+
+void PrintLedger::recordSent(const QString& key, qint64 orderId, const QString& day) {
     write([&](LedgerDatabase& database) {
         const qint64 now = wallNow();
-        database.recordSent({key, order.id(), dayOf(order), now, now});
+        database.recordSent({key, orderId, day, now, now, QString(), std::nullopt});
     });
-    m_printed.insert(key, Entry{order.id(), dayOf(order), m_clock->steady()});
-    if (!m_pendingMarks.contains(order.id()))
-        m_pendingMarks.append(order.id());
+    m_printed.insert(key, Entry{orderId, day, m_clock->steady()});
+    m_held.remove(key);
+    if (!m_pendingMarks.contains(orderId))
+        m_pendingMarks.append(orderId);
+}
+
+void PrintLedger::recordHeld(const BrevaloOrder& order, const HeldPrintJob& job) {
+    const QString key = printKey(order);
+    write([&](LedgerDatabase& database) { database.recordHeld(key, job.queue, job.id); });
+    m_held.insert(key, Held{Entry{order.id(), dayOf(order), m_clock->steady()}, job});
+}
+
+std::optional<HeldPrintJob> PrintLedger::heldJob(const BrevaloOrder& order) const {
+    const auto held = m_held.constFind(printKey(order));
+    if (held == m_held.cend())
+        return std::nullopt;
+    return held->job;
+}
+
+QList<PrintLedger::HeldTicket> PrintLedger::heldTickets() const {
+    QList<HeldTicket> tickets;
+    for (auto held = m_held.cbegin(); held != m_held.cend(); ++held)
+        tickets.append({held.key(), held->entry.orderId, held->job});
+    // Oldest order first, as the run prints them.
+    std::sort(tickets.begin(), tickets.end(),
+              [](const HeldTicket& a, const HeldTicket& b) { return a.orderId < b.orderId; });
+    return tickets;
+}
+
+void PrintLedger::updateHold(const QString& printKey, PrintHold hold) {
+    if (const auto held = m_held.find(printKey); held != m_held.end())
+        held->job.hold = hold;
+}
+
+void PrintLedger::heldTicketPrinted(const QString& printKey) {
+    // A copy: recording the print removes the entry.
+    const std::optional<Held> held =
+        m_held.contains(printKey) ? std::optional(m_held.value(printKey)) : std::nullopt;
+    if (held)
+        recordSent(printKey, held->entry.orderId, held->entry.day);
+}
+
+void PrintLedger::forgetHeld(const QString& printKey) {
+    if (m_held.remove(printKey) > 0)
+        write([&](LedgerDatabase& database) { database.removeHeld(printKey); });
 }
 
 bool PrintLedger::hasPrinted(const BrevaloOrder& order) const {
@@ -155,6 +212,9 @@ void PrintLedger::prune(const QStringList& keptDays) {
         entry = stale(*entry) ? m_printed.erase(entry) : std::next(entry);
     for (auto entry = m_seen.begin(); entry != m_seen.end();)
         entry = stale(*entry) ? m_seen.erase(entry) : std::next(entry);
+    // A ticket held for a day gone is no longer followed; its job, left queued, may still come out.
+    for (auto held = m_held.begin(); held != m_held.end();)
+        held = stale(held->entry) ? m_held.erase(held) : std::next(held);
     // A mark is pending for the order's latest print; with no print left it belongs to nothing.
     m_pendingMarks.removeIf([this](qint64 id) {
         return std::none_of(m_printed.cbegin(), m_printed.cend(),

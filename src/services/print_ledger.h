@@ -3,6 +3,7 @@
 #include "models/brevalo_order.h"
 #include "services/clock.h"
 #include "services/desk_settings.h"
+#include "services/printing/held_print_job.h"
 
 #include <chrono>
 #include <memory>
@@ -66,6 +67,25 @@ public:
     // This desk printed the order under its current print key less than `guardWindow` ago.
     bool printedRecently(const BrevaloOrder& order, std::chrono::milliseconds guardWindow) const;
 
+    // A ticket a print queue holds: the order is not printed again while its job lives.
+    struct HeldTicket {
+        QString printKey;
+        qint64 orderId = 0;
+        HeldPrintJob job;
+    };
+    // The order's ticket, started here, is held in `job` of a print queue. Kept in the file, so that
+    // a desk started again follows the job instead of printing the order again.
+    void recordHeld(const BrevaloOrder& order, const HeldPrintJob& job);
+    // The job holding the order's ticket under its current print key, if one does.
+    std::optional<HeldPrintJob> heldJob(const BrevaloOrder& order) const;
+    QList<HeldTicket> heldTickets() const;
+    // Why the held ticket's job waits, as its queue last said; in memory only.
+    void updateHold(const QString& printKey, PrintHold hold);
+    // The held ticket came out now: it counts as printed here from now on, as after recordPrinted.
+    void heldTicketPrinted(const QString& printKey);
+    // The held ticket's job ended without printing: the order is to print again.
+    void forgetHeld(const QString& printKey);
+
     // Ids of the orders printed here whose mark has not reached the shop, in the order printed.
     QList<qint64> pendingMarks() const { return m_pendingMarks; }
     bool hasPendingMark(qint64 id) const { return m_pendingMarks.contains(id); }
@@ -93,7 +113,13 @@ private:
         std::chrono::milliseconds at{};
     };
 
+    struct Held {
+        Entry entry;
+        HeldPrintJob job;
+    };
+
     static QString dayOf(const BrevaloOrder& order);
+    void recordSent(const QString& key, qint64 orderId, const QString& day);
     qint64 wallNow() const;
     void load();
     // Runs `change` on the file when there is one; a failure leaves the ledger in memory only.
@@ -104,6 +130,8 @@ private:
     // Print key -> when it was printed here.
     QHash<QString, Entry> m_printed;
     QList<qint64> m_pendingMarks;
+    // Print key -> the job holding its ticket, and when it was started.
+    QHash<QString, Held> m_held;
     // Print key -> when it was first seen.
     QHash<QString, Entry> m_seen;
     std::unique_ptr<LedgerDatabase> m_database;

@@ -1,4 +1,5 @@
 #include "l10n/language.h"
+#include "services/printing/cups/cups_printing.h"
 #include "services/printing/installed_printers.h"
 #include "services/printing/printer_service.h"
 #include "services/ticket_renderer.h"
@@ -7,12 +8,16 @@
 #include "support_printer/ticket_comparison.h"
 #include "support_printer/virtual_printer_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevalo;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(brevalo::PrintHold)
+Q_DECLARE_METATYPE(std::chrono::milliseconds)
 
 namespace {
 
@@ -33,6 +38,12 @@ QString lpstat(CupsServerProcess& cups, const QStringList& arguments) {
     QString output;
     cups.admin(QStringLiteral("lpstat"), arguments, &output);
     return output;
+}
+
+// Plays one of the test printer's troubles (see tests/support_printer/test_printer_backend).
+bool setTrouble(const QTemporaryDir& printer, const QString& trouble, bool on) {
+    QFile flag(QDir(printer.path()).filePath(trouble));
+    return on ? flag.open(QIODevice::WriteOnly) : flag.remove();
 }
 
 } // namespace
@@ -158,6 +169,81 @@ private slots:
         // Nothing is left in the queue to come out later as a second ticket.
         QCOMPARE(lpstat(m_cups, {QStringLiteral("-o"), queue}), QString());
         QCOMPARE(m_printer.jobFiles().size(), printed);
+    }
+
+    // A job the printer keeps, out of paper or without a word past the time allowed, is left in the
+    // queue, where it comes out once the printer is ready, and followed there by its id.
+    void jobThePrinterKeepsIsLeftQueuedAndFollowed_data() {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<std::chrono::milliseconds>("wait");
+        QTest::addColumn<PrintHold>("hold");
+        QTest::newRow("out of paper")
+            << "no-paper" << std::chrono::milliseconds(cups::kJobCompletionWait) << PrintHold::paperOut;
+        QTest::newRow("not printed in time")
+            << "slow" << std::chrono::milliseconds(2s) << PrintHold::notPrintedYet;
+    }
+    void jobThePrinterKeepsIsLeftQueuedAndFollowed() {
+        QFETCH(QString, trouble);
+        QFETCH(std::chrono::milliseconds, wait);
+        QFETCH(PrintHold, hold);
+        QTemporaryDir printer;
+        const std::string queue = "Keeper-" + trouble.toStdString();
+        QVERIFY2(m_cups.addTestPrinterQueue(QString::fromStdString(queue), printer.path()),
+                 qPrintable(m_cups.errorString()));
+        QVERIFY(setTrouble(printer, trouble, true));
+        const QByteArray document("\x1b@Ticket 1042\n\x1dV\x01");
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(document.constData()),
+                              static_cast<std::size_t>(document.size()));
+
+        std::optional<cups::JobHeld> held;
+        try {
+            cups::printDocument(queue, cups::kRawFormat, bytes, wait);
+        } catch (const cups::JobHeld& error) {
+            held = error;
+        }
+        QVERIFY2(held, "the job was not reported held");
+        QCOMPARE(held->hold(), hold);
+        QCOMPARE(held->queue(), queue);
+        const cups::JobState waiting = cups::jobState(queue, held->job());
+        QCOMPARE(waiting.progress, cups::JobState::Progress::waiting);
+        QCOMPARE(waiting.hold, hold);
+
+        QVERIFY(setTrouble(printer, trouble, false));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            cups::jobState(queue, held->job()).progress == cups::JobState::Progress::printed, kJobWait);
+        QFile ticket(QDir(printer.path()).filePath(QStringLiteral("job-%1").arg(held->job())));
+        QVERIFY(ticket.open(QIODevice::ReadOnly));
+        QCOMPARE(ticket.readAll(), document);
+    }
+
+    // Whoever prints a page sees where it waits and why; the job stays queued.
+    void heldPageIsReportedWithItsReason_data() {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("out of paper")
+            << "no-paper"
+            << "The print queue \"Held-no-paper\" is holding the job, printer: out of "
+               "paper. It will come out once the printer is ready.";
+        QTest::newRow("queue stopped by its backend") << "stop"
+                                                      << "The print queue \"Held-stop\" is stopped. Check "
+                                                         "the printer (power, cable, paper), then resume the "
+                                                         "queue in the computer's printer settings (this "
+                                                         "needs printer administrator rights); the job will "
+                                                         "then come out.";
+    }
+    void heldPageIsReportedWithItsReason() {
+        QFETCH(QString, trouble);
+        QFETCH(QString, message);
+        QTemporaryDir printer;
+        const QString queue = QStringLiteral("Held-") + trouble;
+        QVERIFY2(m_cups.addTestPrinterQueue(queue, printer.path()), qPrintable(m_cups.errorString()));
+        QVERIFY(setTrouble(printer, trouble, true));
+        const auto outcome =
+            follow(PrinterService().printTestPage(installedPrinter(queue, InstalledPrintMode::raw)));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kJobWait);
+        QCOMPARE(outcome->error.value_or(QStringLiteral("<printed>")), message);
+        QCOMPARE(lpstat(m_cups, {QStringLiteral("-o"), queue}).count(queue + u'-'), 1);
+        QVERIFY(m_cups.admin(QStringLiteral("cancel"), {QStringLiteral("-a"), queue}));
     }
 
     void checkOfAnUnusableQueueFails_data() {

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +86,8 @@ private slots:
 
     void fileKeepsPrintsAndMarksAcrossRestarts();
     void ticketUnderWayAtTheStopIsPrintedAgain();
+    void heldTicketIsFollowedAcrossRestartsUntilItsJobEnds();
+    void fileOfAnEarlierVersionIsReadAndKeepsHeldTickets();
     void pruningForgetsOnlyOldPrintsOfDaysNoLongerShown_data();
     void pruningForgetsOnlyOldPrintsOfDaysNoLongerShown();
     void unusableFileLeavesTheRecordInMemory_data();
@@ -250,6 +254,88 @@ void PrintLedgerTest::ticketUnderWayAtTheStopIsPrintedAgain() {
     QVERIFY(restarted.hasPrinted(order(1)));
     QVERIFY(!restarted.hasPrinted(order(2)));
     QVERIFY(restarted.pendingMarks().isEmpty());
+}
+
+void PrintLedgerTest::heldTicketIsFollowedAcrossRestartsUntilItsJobEnds() {
+    const HeldPrintJob job3{QStringLiteral("Counter"), 17, PrintHold::paperOut};
+    {
+        PrintLedger ledger(m_clock);
+        ledger.open(m_file);
+        // 3 stays held; the job of 4 ended unprinted, the one of 5 came out.
+        for (const qint64 id : {3, 4, 5}) {
+            ledger.recordStarted(order(id));
+            ledger.recordHeld(order(id),
+                              {QStringLiteral("Counter"), static_cast<int>(14 + id), PrintHold::paperOut});
+        }
+        ledger.forgetHeld(PrintLedger::printKey(order(4)));
+        ledger.heldTicketPrinted(PrintLedger::printKey(order(5)));
+        QVERIFY(!ledger.heldJob(order(5)));
+    }
+    m_clock->advance(1h);
+    PrintLedger restarted(m_clock);
+    restarted.open(m_file);
+
+    const std::optional<HeldPrintJob> held = restarted.heldJob(order(3));
+    QVERIFY(held);
+    QCOMPARE(held->queue, job3.queue);
+    QCOMPARE(held->id, job3.id);
+    QVERIFY(!restarted.hasPrinted(order(3)));
+    QVERIFY(!restarted.heldJob(printRequestedAgain(3)));
+    QCOMPARE(restarted.heldTickets().size(), 1);
+    QVERIFY(!restarted.heldJob(order(4)));
+    QVERIFY(!restarted.hasPrinted(order(4)));
+    QVERIFY(restarted.hasPrinted(order(5)));
+    QCOMPARE(restarted.pendingMarks(), QList<qint64>{5});
+
+    // The held job ends unprinted and the order is printed again: its new job is a start like any.
+    restarted.forgetHeld(PrintLedger::printKey(order(3)));
+    restarted.recordStarted(order(3));
+    PrintLedger again(m_clock);
+    again.open(m_file);
+    QVERIFY(again.heldTickets().isEmpty());
+    QVERIFY(!again.hasPrinted(order(3)));
+}
+
+void PrintLedgerTest::fileOfAnEarlierVersionIsReadAndKeepsHeldTickets() {
+    {
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        database.setDatabaseName(m_file);
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        const qint64 sent = m_clock->now().addSecs(-30).toMSecsSinceEpoch();
+        for (const QString& statement :
+             {QStringLiteral("CREATE TABLE prints (print_key TEXT PRIMARY KEY, order_id INTEGER NOT NULL, "
+                             "day TEXT NOT NULL, started_at INTEGER NOT NULL, sent_at INTEGER)"),
+              QStringLiteral(
+                  "CREATE TABLE pending_marks (order_id INTEGER PRIMARY KEY, position INTEGER NOT NULL)"),
+              QStringLiteral("INSERT INTO prints VALUES ('%1', 1, '2026-03-07', %2, %2)")
+                  .arg(PrintLedger::printKey(order(1)))
+                  .arg(sent),
+              QStringLiteral("INSERT INTO prints VALUES ('%1', 2, '2026-03-07', %2, NULL)")
+                  .arg(PrintLedger::printKey(order(2)))
+                  .arg(sent),
+              QStringLiteral("INSERT INTO pending_marks VALUES (1, 1)")})
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+        query.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+    {
+        PrintLedger ledger(m_clock);
+        ledger.open(m_file);
+        QVERIFY(!ledger.problem());
+        QVERIFY(ledger.printedRecently(order(1), 60s));
+        QVERIFY(!ledger.hasPrinted(order(2)));
+        QCOMPARE(ledger.pendingMarks(), QList<qint64>{1});
+        ledger.recordStarted(order(2));
+        ledger.recordHeld(order(2), {QStringLiteral("Counter"), 8, PrintHold::queueStopped});
+    }
+    PrintLedger restarted(m_clock);
+    restarted.open(m_file);
+    QVERIFY(!restarted.problem());
+    QVERIFY(restarted.hasPrinted(order(1)));
+    QCOMPARE(restarted.heldJob(order(2)).value_or(HeldPrintJob{}).id, 8);
 }
 
 void PrintLedgerTest::pruningForgetsOnlyOldPrintsOfDaysNoLongerShown_data() {

@@ -32,8 +32,25 @@ bool CupsServerProcess::start() {
         return false;
     }
     const QDir root(m_folder.path());
-    for (const char* sub : {"spool", "tmp", "state", "cache", "log"})
+    for (const char* sub : {"spool", "tmp", "state", "cache", "log", "bin/backend"})
         root.mkpath(QString::fromLatin1(sub));
+    // The system's programs, with the test printer's backend among the backends. cupsd runs a
+    // backend readable by root alone as root, so the script may write where the test reads.
+    const QDir system(QStringLiteral("/usr/lib/cups"));
+    for (const QString& sub : system.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (sub != u"backend")
+            QFile::link(system.filePath(sub), root.filePath(QStringLiteral("bin/") + sub));
+    }
+    const QDir backends(system.filePath(QStringLiteral("backend")));
+    for (const QString& backend : backends.entryList(QDir::Files))
+        QFile::link(backends.filePath(backend), root.filePath(QStringLiteral("bin/backend/") + backend));
+    const QString testBackend = root.filePath(QStringLiteral("bin/backend/brevalo-test"));
+    if (!QFile::copy(QStringLiteral(BREVALO_TEST_PRINTER_BACKEND), testBackend) ||
+        !QFile::setPermissions(testBackend,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        m_error = QStringLiteral("cannot install the test printer's backend in ") + root.path();
+        return false;
+    }
     QFile::setPermissions(root.filePath(QStringLiteral("tmp")), QFileDevice::Permissions(0x7777));
     // cupsd reads and writes only inside the folder; file: devices let a driver queue write its
     // output where the test reads it.
@@ -43,8 +60,8 @@ bool CupsServerProcess::start() {
                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n")
                       .arg(socketPath())) &&
         writeFile(root.filePath(QStringLiteral("cups-files.conf")),
-                  QStringLiteral("SystemGroup root\nServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\n"
-                                 "StateDir %1/state\nCacheDir %1/cache\nErrorLog %1/log/error_log\n"
+                  QStringLiteral("SystemGroup root\nServerRoot %1\nServerBin %1/bin\nRequestRoot %1/spool\n"
+                                 "TempDir %1/tmp\nStateDir %1/state\nCacheDir %1/cache\nErrorLog %1/log/error_log\n"
                                  "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\nFileDevice Yes\n")
                       .arg(root.path())) &&
         writeFile(root.filePath(QStringLiteral("client.conf")), QStringLiteral("ServerName %1\n").arg(socketPath()));
@@ -82,6 +99,12 @@ bool CupsServerProcess::addRawQueue(const QString& name, quint16 port) {
     return admin(QStringLiteral("lpadmin"),
                  {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                   QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("-m"), QStringLiteral("raw")});
+}
+
+bool CupsServerProcess::addTestPrinterQueue(const QString& name, const QString& folder) {
+    return admin(QStringLiteral("lpadmin"),
+                 {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("brevalo-test:") + folder, QStringLiteral("-m"), QStringLiteral("raw")});
 }
 
 bool CupsServerProcess::addDriverQueue(const QString& name, const QString& outputFile) {

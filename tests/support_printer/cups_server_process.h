@@ -25,6 +25,10 @@ public:
 
     // A queue passing jobs through untouched to a TCP port on this computer.
     bool addRawQueue(const QString& name, quint16 port);
+    // A raw queue whose printer is played by tests/support_printer/test_printer_backend: each job is
+    // written to `folder` as job-ID, and the files no-paper, slow and stop in `folder` play its
+    // troubles (see the script).
+    bool addTestPrinterQueue(const QString& name, const QString& folder);
     // A queue with a PCL laser driver writing what its filters make to `outputFile`.
     bool addDriverQueue(const QString& name, const QString& outputFile);
     bool setDefault(const QString& name);

@@ -6,6 +6,7 @@
 #ifdef Q_OS_WIN
 #include "services/printing/windows/windows_raw_transport.h"
 #else
+#include "services/printing/cups/cups_job_follower.h"
 #include "services/printing/cups/cups_raw_transport.h"
 #endif
 #include "services/printing/encoders.h"
@@ -150,6 +151,15 @@ QCoro::Task<std::optional<PrinterStatus>> PrinterService::checkConnection(Printe
         [dependencies = m_dependencies, config = std::move(config)] {
             return checkJob(dependencies, config);
         });
+}
+
+QCoro::Task<HeldJobState> PrinterService::heldJobState(HeldPrintJob job) const {
+#ifdef Q_OS_WIN
+    // The Windows layer leaves no job held: a job it follows has printed or failed when it returns.
+    co_return HeldJobState{HeldJobState::Progress::endedUnprinted, job.hold, QString()};
+#else
+    co_return co_await CupsJobFollower::state(std::move(job));
+#endif
 }
 
 // One print job: render, encode, open, write, read the status back, close.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/printer_config.h"
+#include "services/printing/held_print_job.h"
 #include "services/printing/printer_status.h"
 #include "services/printing/transports/printer_transport.h"
 #include "services/printing/driver_printer.h"
@@ -51,6 +52,9 @@ public:
     QCoro::Task<std::optional<PrinterStatus>> printTestPage(PrinterConfig config) const;
     // Reaches the printer and asks its status without printing; fails when it cannot be reached.
     QCoro::Task<std::optional<PrinterStatus>> checkConnection(PrinterConfig config) const;
+    // Where a job that a print job left held in the computer's print queue (PrintJobHeld) stands now.
+    // Asks the print server only, outside the job queue: the printer itself is not reached.
+    QCoro::Task<HeldJobState> heldJobState(HeldPrintJob job) const;
 
     // The 17 lines of the test page, dated `now`.
     static QList<TicketLine> testPageLines(const PrinterConfig& config,
