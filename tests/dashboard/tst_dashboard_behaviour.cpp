@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -108,6 +109,7 @@ private slots:
     void menuEntryClosesTheMenuThenOpensItsScreen_data();
     void menuEntryClosesTheMenuThenOpensItsScreen();
     void pressOutsideTheMenuClosesItAndOpensNothing();
+    void escapeClosesTheMenuAndTheDatePicker();
     void menuTextsFollowTheLanguage_data();
     void menuTextsFollowTheLanguage();
 
@@ -817,6 +819,37 @@ void DashboardBehaviourTest::pressOutsideTheMenuClosesItAndOpensNothing() {
     QTRY_VERIFY(menu->isHidden());
     QVERIFY(m_opened.isEmpty());
     QCOMPARE(m_stack->top(), static_cast<QWidget*>(m_dashboard));
+}
+
+void DashboardBehaviourTest::escapeClosesTheMenuAndTheDatePicker() {
+    openOnShop();
+    if (QTest::currentTestFailed())
+        return;
+    SideMenu* menu = m_dashboard->sideMenu();
+    QWidget* focusBefore = QApplication::focusWidget();
+    click(m_dashboard->findChild<QToolButton*>(QStringLiteral("menuButton")));
+    QVERIFY(menu->isOpen());
+    // The keyboard is the menu's: Tab walks its entries, Escape closes it and gives the keyboard back.
+    QTRY_VERIFY(QApplication::focusWidget() && menu->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(menu->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!menu->isOpen());
+    QTRY_VERIFY(menu->isHidden());
+    QCOMPARE(QApplication::focusWidget(), focusBefore);
+
+    const QString shown = m_dashboard->controller().displayedDate();
+    const auto picked = follow(m_dashboard->pickDate());
+    QCalendarWidget* calendar = nullptr;
+    QTRY_VERIFY((calendar = m_dashboard->findChild<QCalendarWidget*>(QStringLiteral("datePicker"))) &&
+                calendar->isVisible());
+    calendar->setSelectedDate(QDate(2026, 3, 6));
+    const QPointer<QCalendarWidget> picker(calendar);
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(picked->done, kWaitMs);
+    QTRY_VERIFY(!picker || !picker->isVisible());
+    QCOMPARE(m_dashboard->controller().displayedDate(), shown);
+    QVERIFY(m_opened.isEmpty());
 }
 
 void DashboardBehaviourTest::menuTextsFollowTheLanguage_data() {

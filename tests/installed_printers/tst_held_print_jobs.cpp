@@ -198,7 +198,7 @@ void HeldPrintJobsTest::heldTicketEndedInTheQueueIsPrintedAgain() {
     if (queueDeleted) {
         QCOMPARE(m_desk->printError().value_or(QString()),
                  QStringLiteral(
-                     "Order #%1 could not be printed: Windows printer \"%2\" not found or not reachable. "
+                     "Order #%1 could not be printed: Installed printer \"%2\" not found or not reachable. "
                      "Will try again at the next refresh.")
                      .arg(reference(81), m_queue));
         QCOMPARE(requestedIds(*m_shop, kMarkPrinted), QStringList());

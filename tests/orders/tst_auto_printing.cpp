@@ -48,6 +48,7 @@ private slots:
     void switchingOffMidRunFinishesTheTicketUnderWayOnly();
     void todaysOrdersArePrintedWhileAnotherDayIsShown();
     void reprintPressedWhileTheSameTicketPrintsGivesOneTicket();
+    void reprintOfANewerRequestDoesNotWaitForTheOlderTicket();
     void deskStartedAgainSendsPendingMarksAndPrintsOnlyNewRequests();
     void unusableLedgerFileIsShownOnceAndPrintingGoesOn();
 
@@ -476,6 +477,31 @@ void AutoPrintingTest::reprintPressedWhileTheSameTicketPrintsGivesOneTicket() {
     QTRY_VERIFY_WITH_TIMEOUT(later->done, kWaitMs);
     QVERIFY(!later->error);
     QVERIFY(m_printer->waitForJobs(2));
+}
+
+void AutoPrintingTest::reprintOfANewerRequestDoesNotWaitForTheOlderTicket() {
+    m_shop->addOrders({todayOrder(22)});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    m_gate->hold();
+    startDesk(m_gate->service());
+    QTRY_COMPARE_WITH_TIMEOUT(m_gate->held(), 1, kWaitMs);
+
+    // While that ticket is at the printer the shop asks for the order again, and the staff press
+    // print on the card that shows the new request: it is a ticket of its own, which the older one's
+    // end (its printed mark still on its way) must not keep waiting.
+    m_shop->addOrders({QJsonObject{{"id", 22}, {"printed", 0}, {"print_requested_at", "2026-03-07 10:30:00"}}});
+    refreshNow();
+    const auto reprinted = follow(m_desk->reprint(*shownOrder(*m_desk, 22)));
+    m_gate->release();
+    QTRY_VERIFY_WITH_TIMEOUT(reprinted->done, kWaitMs);
+    QVERIFY2(!reprinted->error, qPrintable(reprinted->error.value_or(QString())));
+    settle();
+    refreshNow();
+    settle();
+
+    QVERIFY(m_printer->waitForJobs(2));
+    QCOMPARE(m_printer->jobFiles().size(), 2);
+    QVERIFY(m_shop->order(22).printed());
 }
 
 void AutoPrintingTest::deskStartedAgainSendsPendingMarksAndPrintsOnlyNewRequests() {
