@@ -13,7 +13,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QDBusReply>
 #include <QMap>
 #include <QLoggingCategory>
 #include <QSettings>
