@@ -1,7 +1,7 @@
 #include "services/security_key_store.h"
 
-#include "l10n/language.h"
 #include "l10n/desk_error.h"
+#include "l10n/language.h"
 #include "services/wakeup.h"
 
 #include <memory>
@@ -13,8 +13,8 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QMap>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QSettings>
 #include <qt6keychain/keychain.h>
 #include <stdexcept>
