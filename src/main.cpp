@@ -1,6 +1,7 @@
 #include "brevalo_app.h"
 #include "components/desk_log.h"
 #include "services/command_line.h"
+#include "services/detached_task.h"
 #include "services/termination_signals.h"
 
 #include <QApplication>
@@ -27,5 +28,10 @@ int main(int argc, char* argv[]) {
     });
 
     const std::unique_ptr<brevalo::BrevaloApp> desk = brevalo::startDesk(commandLine.fullScreen);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    const QStringList unfinished = brevalo::unfinishedDetachedTasks();
+    if (!unfinished.isEmpty())
+        qCInfo(lcDesk).noquote() << QStringLiteral("Closed with work still under way: \"%1\"")
+                                        .arg(unfinished.join(QStringLiteral("\", \"")));
+    return exitCode;
 }

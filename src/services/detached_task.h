@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QLoggingCategory>
 #include <QString>
+#include <QStringList>
 
 namespace brevalo {
 
@@ -14,5 +15,9 @@ namespace brevalo {
 // Every coroutine started without waiting goes through here, so that a search for startDetached
 // finds them all.
 void startDetached(QCoro::Task<> task, const QLoggingCategory& category, QString what);
+
+// The `what` of every task started by startDetached that has not ended yet, oldest first: what a
+// program that stops now leaves unfinished.
+QStringList unfinishedDetachedTasks();
 
 } // namespace brevalo

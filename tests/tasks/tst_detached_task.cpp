@@ -86,6 +86,17 @@ private slots:
         QCoreApplication::processEvents();
         qInstallMessageHandler(previous);
         QCOMPARE(s_logged, logged);
+        QVERIFY(unfinishedDetachedTasks().isEmpty());
+    }
+
+    // What a program stopping now would leave unfinished, whatever way each task ends.
+    void unfinishedTasksNamedUntilTheyEnd() {
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+        startDetached(endingAfterAWait(Ending::normally), lcTried(), QStringLiteral("Reprint"));
+        startDetached(endingAfterAWait(Ending::standardError), lcTried(), QStringLiteral("Chime"));
+        QCOMPARE(unfinishedDetachedTasks(), (QStringList{QStringLiteral("Reprint"), QStringLiteral("Chime")}));
+        QTRY_VERIFY(unfinishedDetachedTasks().isEmpty());
+        qInstallMessageHandler(previous);
     }
 };
 
