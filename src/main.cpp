@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     brevalo::TerminationSignals termination;
     QObject::connect(&termination, &brevalo::TerminationSignals::received, &app, [](int signalNumber) {
         qCInfo(lcDesk).noquote() << QStringLiteral("%1 received: closing the desk")
-                                 .arg(brevalo::TerminationSignals::signalName(signalNumber));
+                                        .arg(brevalo::TerminationSignals::signalName(signalNumber));
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
