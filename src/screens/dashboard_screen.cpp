@@ -6,6 +6,7 @@
 #include "components/icons.h"
 #include "components/progress_ring.h"
 #include "components/pull_to_refresh.h"
+#include "components/screen_stack.h"
 #include "components/screensaver.h"
 #include "components/theme.h"
 #include "l10n/language.h"
@@ -45,8 +46,7 @@ QToolButton* titleButton(QWidget* parent, icons::Icon icon) {
 DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Screens screens,
                                  ContactService contact, QWidget* parent)
     : QWidget(parent)
-    , m_idle(dependencies.clock, {.counting = [this] { return isShown(); },
-                                  .screensaverDelay = [this]() -> std::optional<std::chrono::minutes> {
+    , m_idle(dependencies.clock, {.screensaverDelay = [this]() -> std::optional<std::chrono::minutes> {
                                       if (!m_controller->screensaverEnabled())
                                           return std::nullopt;
                                       return std::chrono::minutes(m_controller->screensaverMinutes());
@@ -184,7 +184,10 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     m_messageBar->setAutoFillBackground(true);
     m_messageBar->hide();
     m_messageTimer.setSingleShot(true);
-    connect(&m_messageTimer, &QTimer::timeout, m_messageBar, &QWidget::hide);
+    connect(&m_messageTimer, &QTimer::timeout, this, [this] {
+        m_messageBar->hide();
+        showHeldMessage();
+    });
 
     // Set-up
     m_wakeLock.hold();
@@ -210,6 +213,8 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
 DashboardScreen::~DashboardScreen() {
     qApp->removeEventFilter(this);
     m_idle.stop();
+    // It covers the whole stack of screens, not only this one.
+    delete m_screensaver;
     disconnect(m_controller.get(), nullptr, this, nullptr);
     disconnect(m_controller.get(), nullptr, m_statusBar, nullptr);
     m_wakeLock.release();
@@ -254,8 +259,9 @@ void DashboardScreen::updateTitle() {
     const auto& info = m_controller->shopInfo();
     m_shopName->setFullText(info ? info->shopName() : t.nomApplication());
     m_sideMenu->setShopName(m_shopName->fullText());
-    m_dateLine->setText(m_controller->isToday() ? t.commandesDuJour(displayDate(m_controller->displayedDate()))
-                                              : t.commandesDu(displayDate(m_controller->displayedDate())));
+    m_dateLine->setText(m_controller->isToday()
+                            ? t.commandesDuJour(displayDate(m_controller->displayedDate()))
+                            : t.commandesDu(displayDate(m_controller->displayedDate())));
     const bool configured = m_controller->shopConfigured();
     m_calendar->setEnabled(configured);
     m_refresh->setEnabled(configured && !m_controller->loading());
@@ -317,6 +323,13 @@ void DashboardScreen::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void DashboardScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Back from a screen above: what ended meanwhile is told now.
+    if (!m_messageBar->isVisible())
+        showHeldMessage();
+}
+
 void DashboardScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         rebuild();
@@ -325,13 +338,19 @@ void DashboardScreen::changeEvent(QEvent* event) {
 
 // ---- Idle counting and screensaver
 
+// Any press or key on any of the desk's screens (settings, wizard, dialogs above the dashboard
+// included): the staff are at the counter.
 bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin || type == QEvent::TabletPress) &&
+    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin || type == QEvent::TabletPress ||
+         type == QEvent::KeyPress) &&
         watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget == this || isAncestorOf(widget))
-            wakeUp();
+        const bool asleep = m_screensaver != nullptr;
+        wakeUp();
+        // The key that wakes the desk does nothing else, as a press on the screensaver reaches
+        // nothing under it.
+        if (asleep && type == QEvent::KeyPress)
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -363,7 +382,9 @@ void DashboardScreen::showLedgerProblemOnce() {
 void DashboardScreen::updateScreensaver() {
     const bool due = m_idle.screensaverDue();
     if (due && !m_screensaver) {
-        m_screensaver = new Screensaver([this] { wakeUp(); }, this);
+        // Over whatever screen is open: one left open above the dashboard must not stay lit all night.
+        ScreenStack* stack = ScreenStack::of(this);
+        m_screensaver = new Screensaver([this] { wakeUp(); }, stack ? static_cast<QWidget*>(stack) : this);
         m_screensaver->show();
         m_screensaver->raise();
     } else if (!due && m_screensaver) {
@@ -376,8 +397,10 @@ void DashboardScreen::updateScreensaver() {
 // ---- Messages and dialogs
 
 void DashboardScreen::showMessage(const QString& text, bool error) {
-    if (!isShown())
+    if (!isShown()) {
+        m_heldMessages.append({text, error});
         return;
+    }
     QPalette palette = m_messageBar->palette();
     palette.setColor(QPalette::Window, QColor(error ? theme::kMessageBarError : theme::kMessageBar));
     palette.setColor(QPalette::WindowText, QColor(theme::kWhite));
@@ -390,6 +413,13 @@ void DashboardScreen::showMessage(const QString& text, bool error) {
     if (m_screensaver)
         m_screensaver->raise();
     m_messageTimer.start(kMessageDuration);
+}
+
+void DashboardScreen::showHeldMessage() {
+    if (m_heldMessages.isEmpty() || !isShown())
+        return;
+    const HeldMessage next = m_heldMessages.takeFirst();
+    showMessage(next.text, next.error);
 }
 
 } // namespace brevalo

@@ -91,6 +91,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +103,8 @@ private:
     void onNewOrders();
     void showLedgerProblemOnce();
     void updateScreensaver();
+    // The oldest message that came while another screen was open, if the dashboard is shown.
+    void showHeldMessage();
     QCoro::Task<> openScreen(std::function<QWidget*()> screen);
     QCoro::Task<> setUpPrinter();
     // Start the operation of the same name without waiting for it.
@@ -119,6 +122,12 @@ private:
 
     int m_lastNewOrderSignal = 0;
     bool m_ledgerProblemShown = false;
+    // Outcomes of actions that ended while another screen was open, oldest first.
+    struct HeldMessage {
+        QString text;
+        bool error = false;
+    };
+    QList<HeldMessage> m_heldMessages;
 
     QWidget* m_titleBar;
     ElidedLabel* m_shopName;

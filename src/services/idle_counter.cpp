@@ -15,8 +15,6 @@ void IdleCounter::stop() {
 }
 
 void IdleCounter::countStep() {
-    if (m_hooks.counting && !m_hooks.counting())
-        return;
     const std::optional<std::chrono::minutes> delay =
         m_hooks.screensaverDelay ? m_hooks.screensaverDelay() : std::nullopt;
     if (delay) {

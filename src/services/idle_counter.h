@@ -17,8 +17,6 @@ public:
     static constexpr std::chrono::seconds kStep{15};
 
     struct Hooks {
-        // Whether idle time counts now: the dashboard counts it only while it is shown.
-        std::function<bool()> counting;
         // The inactivity after which the screensaver is due; none while the screensaver is off.
         std::function<std::optional<std::chrono::minutes>()> screensaverDelay;
         // Called when screensaverDue() has changed.

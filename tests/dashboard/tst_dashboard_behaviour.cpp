@@ -24,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +95,8 @@ private slots:
     void pressAnywhereRestartsIdleCounting();
     void newOrdersRemoveTheScreensaverAndOtherRefreshesDoNot();
     void pressOnTheScreensaverDoesNotReachTheCardUnderIt();
+    void idleCountsAndTheScreensaverShowsOverAnotherScreen();
+    void messagesEndedBehindAnotherScreenShowOnReturn();
 
     // ---- Status bar
 
@@ -200,7 +203,7 @@ private:
     }
     QLabel* messageBar() const { return m_dashboard->findChild<QLabel*>(QStringLiteral("messageBar")); }
     QRgb messageColour() const { return messageBar()->palette().color(QPalette::Window).rgba(); }
-    Screensaver* screensaver() const { return m_dashboard->findChild<Screensaver*>(); }
+    Screensaver* screensaver() const { return m_stack->findChild<Screensaver*>(); }
     QAbstractButton* cardButton(qint64 id, const char* name) const {
         return m_dashboard->cardFor(id)->findChild<QAbstractButton*>(QLatin1StringView(name));
     }
@@ -594,7 +597,7 @@ void DashboardBehaviourTest::idleStepsBringTheScreensaver() {
     QCOMPARE(screensaver() != nullptr, shown);
     if (shown) {
         QVERIFY(screensaver()->isVisible());
-        QCOMPARE(screensaver()->geometry(), m_dashboard->rect());
+        QCOMPARE(screensaver()->geometry(), m_stack->rect());
     }
 }
 
@@ -671,6 +674,51 @@ void DashboardBehaviourTest::pressOnTheScreensaverDoesNotReachTheCardUnderIt() {
     // The next press is the card's.
     click(print);
     QTRY_COMPARE_WITH_TIMEOUT(requestCount(*m_shop, QStringLiteral("mark_printed")), 1, kWaitMs);
+}
+
+// Settings left open at the counter: its typing keeps the desk awake, and once idle the
+// screensaver covers it; the key that wakes the desk types nothing.
+void DashboardBehaviourTest::idleCountsAndTheScreensaverShowsOverAnotherScreen() {
+    openOnShop(std::nullopt, {{"screensaver_minutes", 1}});
+    if (QTest::currentTestFailed())
+        return;
+    auto* settings = new QWidget;
+    auto* field = new QLineEdit(settings);
+    m_stack->push(settings);
+    field->setFocus();
+    passIdleSteps(3);
+    QTest::keyClick(field, Qt::Key_A);
+    QCOMPARE(m_dashboard->inactivity(), std::chrono::seconds(0));
+    QCOMPARE(field->text(), QStringLiteral("a"));
+
+    passIdleSteps(4);
+    QVERIFY(m_dashboard->screensaverShown());
+    QVERIFY(screensaver() && screensaver()->isVisible());
+    QCOMPARE(screensaver()->geometry(), m_stack->rect());
+    QCOMPARE(m_stack->childAt(m_stack->rect().center()), screensaver());
+
+    QTest::keyClick(field, Qt::Key_B);
+    QVERIFY(!m_dashboard->screensaverShown());
+    QTRY_VERIFY(!screensaver());
+    QCOMPARE(field->text(), QStringLiteral("a"));
+}
+
+void DashboardBehaviourTest::messagesEndedBehindAnotherScreenShowOnReturn() {
+    openOnShop();
+    if (QTest::currentTestFailed())
+        return;
+    m_stack->push(new QWidget);
+    m_dashboard->showMessage(QStringLiteral("Commande 12 : e-mail envoyé"));
+    m_dashboard->showMessage(QStringLiteral("Commande 13 : impression impossible"), true);
+    QVERIFY(!messageBar()->isVisible());
+
+    m_stack->pop();
+    QTRY_VERIFY(messageBar()->isVisible());
+    QCOMPARE(messageBar()->text(), QStringLiteral("Commande 12 : e-mail envoyé"));
+    QCOMPARE(messageColour(), theme::kMessageBar);
+    QTRY_COMPARE_WITH_TIMEOUT(messageBar()->text(), QStringLiteral("Commande 13 : impression impossible"), 10000);
+    QCOMPARE(messageColour(), theme::kMessageBarError);
+    QTRY_VERIFY_WITH_TIMEOUT(!messageBar()->isVisible(), 10000);
 }
 
 // ---- Status bar

@@ -15,12 +15,10 @@ class IdleCounterTest : public QObject {
 private slots:
     void init() {
         m_clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
-        m_counting = true;
         m_delay = 1min;
         m_changes = 0;
         m_counter = std::make_unique<IdleCounter>(
-            m_clock, IdleCounter::Hooks{.counting = [this] { return m_counting; },
-                                        .screensaverDelay = [this] { return m_delay; },
+            m_clock, IdleCounter::Hooks{.screensaverDelay = [this] { return m_delay; },
                                         .changed = [this] { ++m_changes; }});
     }
 
@@ -48,18 +46,6 @@ private slots:
         m_clock->advance(10min);
         QCOMPARE(m_counter->inactivity(), 15s);
         QVERIFY(!m_counter->screensaverDue());
-    }
-
-    void notCountingHoldsTheCountWhereItIs() {
-        m_counter->start();
-        m_clock->advance(30s);
-        m_counting = false;
-        m_clock->advance(10min);
-        QCOMPARE(m_counter->inactivity(), 30s);
-        QVERIFY(!m_counter->screensaverDue());
-        m_counting = true;
-        m_clock->advance(30s);
-        QVERIFY(m_counter->screensaverDue());
     }
 
     // A longer delay from the settings takes the screensaver away at the next step.
@@ -91,7 +77,6 @@ private slots:
 private:
     std::shared_ptr<ManualClock> m_clock;
     std::unique_ptr<IdleCounter> m_counter;
-    bool m_counting = true;
     std::optional<std::chrono::minutes> m_delay;
     int m_changes = 0;
 };

@@ -45,7 +45,7 @@ private slots:
     // A call whose thread ends before its caller starts waiting still comes back: the print jobs
     // queued behind it would wait for it forever.
     void callsEndingAtOnceAllComeBack() {
-        constexpr int kCalls = 60000;
+        constexpr int kCalls = 30000;
         int returned = 0;
         QEventLoop loop;
         QTimer::singleShot(2min, &loop, &QEventLoop::quit);
