@@ -1,18 +1,18 @@
 // The dashboard driven as the staff drive it: presses go through the window to whatever widget lies
 // under the pointer, against the demo shop and, where printing matters, the virtual printer.
-#include "components/screensaver.h"
-#include "components/pull_to_refresh.h"
 #include "components/dialog_waits.h"
+#include "components/pull_to_refresh.h"
 #include "components/screen_stack.h"
+#include "components/screensaver.h"
+#include "components/theme.h"
 #include "dashboard/dashboard_test_base.h"
-#include "support/desk_fixture.h"
+#include "l10n/language.h"
 #include "screens/dashboard_panels.h"
 #include "screens/dashboard_screen.h"
-#include "screens/side_menu.h"
 #include "screens/order_card.h"
-#include "components/theme.h"
-#include "l10n/language.h"
+#include "screens/side_menu.h"
 #include "services/printing/printer_status.h"
+#include "support/desk_fixture.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
@@ -133,7 +133,8 @@ private:
         screens.printTest = screen(QStringLiteral("printTest"));
         screens.about = screen(QStringLiteral("about"));
         // The wizard as the program opens it: pushed above the dashboard, left without a printer.
-        screens.printerSetup = [this](QWidget*, std::optional<PrinterConfig>) -> QCoro::Task<std::optional<PrinterConfig>> {
+        screens.printerSetup =
+            [this](QWidget*, std::optional<PrinterConfig>) -> QCoro::Task<std::optional<PrinterConfig>> {
             auto* wizard = new QWidget;
             wizard->setObjectName(QStringLiteral("printerWizard"));
             m_stack->push(wizard);
@@ -251,12 +252,14 @@ void DashboardBehaviourTest::unusablePrintRecordIsToldOnceInTheMessageBar() {
     // A folder where the file should be: SQLite cannot open it.
     m_ledgerFile = folder.filePath(QStringLiteral("print-ledger.sqlite"));
     QVERIFY(QDir().mkpath(*m_ledgerFile));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Print ledger .+ cannot be used: .+")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Print ledger .+ cannot be used: .+")));
     openOnShop();
 
     QTRY_VERIFY_WITH_TIMEOUT(messageBar()->isVisible(), kWaitMs);
     QCOMPARE(messageBar()->text(), *m_dashboard->controller().ledgerProblem());
-    QVERIFY2(messageBar()->text().startsWith(QStringLiteral("Print record ") + QDir::toNativeSeparators(*m_ledgerFile)),
+    QVERIFY2(messageBar()->text().startsWith(QStringLiteral("Print record ") +
+                                             QDir::toNativeSeparators(*m_ledgerFile)),
              qPrintable(messageBar()->text()));
     QCOMPARE(messageColour(), theme::kMessageBarError);
 
@@ -716,7 +719,8 @@ void DashboardBehaviourTest::messagesEndedBehindAnotherScreenShowOnReturn() {
     QTRY_VERIFY(messageBar()->isVisible());
     QCOMPARE(messageBar()->text(), QStringLiteral("Commande 12 : e-mail envoyé"));
     QCOMPARE(messageColour(), theme::kMessageBar);
-    QTRY_COMPARE_WITH_TIMEOUT(messageBar()->text(), QStringLiteral("Commande 13 : impression impossible"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(messageBar()->text(), QStringLiteral("Commande 13 : impression impossible"),
+                              10000);
     QCOMPARE(messageColour(), theme::kMessageBarError);
     QTRY_VERIFY_WITH_TIMEOUT(!messageBar()->isVisible(), 10000);
 }
