@@ -1,23 +1,23 @@
 // The settings screen against the demo shop, the virtual printer and a real Secret Service.
 
-#include "components/message_bar.h"
 #include "components/icon_button.h"
+#include "components/message_bar.h"
 #include "components/screen_stack.h"
 #include "components/theme.h"
 #include "components/toggle_switch.h"
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
-#include "support/desk_fixture.h"
-#include "support/keyring_lock.h"
-#include "support/secret_service.h"
 #include "screens/settings_screen.h"
 #include "screens/setup_parts.h"
 #include "services/autostart.h"
 #include "services/brevalo_api.h"
 #include "services/desk_settings.h"
+#include "setup_screens/recording_driver_printer.h"
+#include "support/desk_fixture.h"
+#include "support/keyring_lock.h"
+#include "support/secret_service.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
-#include "setup_screens/recording_driver_printer.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -25,8 +25,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -60,6 +60,8 @@ private slots:
     void wizardResultIsShown();
     void autostartEntryIsWrittenAndRemoved_data();
     void autostartEntryIsWrittenAndRemoved();
+    void autostartSwitchShowsWhatIsThereWhenTheEntryCannotChange_data();
+    void autostartSwitchShowsWhatIsThereWhenTheEntryCannotChange();
 
     void keyOfALockedKeyringIsKeptBySave();
 
@@ -173,7 +175,8 @@ void SettingsScreenTest::savedNumbersAreCorrected() {
     waitForMessage();
     QCOMPARE(m_screen->messageBar()->text(), QStringLiteral("Settings saved"));
     QVERIFY(!m_screen->messageBar()->isError());
-    const QString key = minutes ? QStringLiteral("screensaver_minutes") : QStringLiteral("refresh_interval_seconds");
+    const QString key =
+        minutes ? QStringLiteral("screensaver_minutes") : QStringLiteral("refresh_interval_seconds");
     QCOMPARE(QSettings().value(key).toInt(), stored);
     QCOMPARE(field->text(), QString::number(stored));
 }
@@ -217,13 +220,26 @@ void SettingsScreenTest::urlIsStoredTrimmedAndWithoutItsKey_data() {
     QTest::addColumn<QString>("typedKey");
     QTest::addColumn<QString>("storedUrl");
     QTest::addColumn<QString>("storedKey");
-    QTest::newRow("spaces around") << "  https://shop.test/  " << " k1 " << "https://shop.test/" << "k1";
-    QTest::newRow("key in the URL") << "https://shop.test/?key=url-key" << "" << "https://shop.test/" << "url-key";
-    QTest::newRow("key among other items") << "https://shop.test/sub/?lang=fr&key=url%2Bkey&x=1" << ""
-                                           << "https://shop.test/sub/?lang=fr&x=1" << "url+key";
-    QTest::newRow("the field's key wins") << "https://shop.test/?key=url-key" << "field-key" << "https://shop.test/"
+    QTest::newRow("spaces around") << "  https://shop.test/  "
+                                   << " k1 "
+                                   << "https://shop.test/"
+                                   << "k1";
+    QTest::newRow("key in the URL") << "https://shop.test/?key=url-key"
+                                    << ""
+                                    << "https://shop.test/"
+                                    << "url-key";
+    QTest::newRow("key among other items") << "https://shop.test/sub/?lang=fr&key=url%2Bkey&x=1"
+                                           << ""
+                                           << "https://shop.test/sub/?lang=fr&x=1"
+                                           << "url+key";
+    QTest::newRow("the field's key wins") << "https://shop.test/?key=url-key"
+                                          << "field-key"
+                                          << "https://shop.test/"
                                           << "field-key";
-    QTest::newRow("no key at all") << "https://shop.test/" << "" << "https://shop.test/" << "";
+    QTest::newRow("no key at all") << "https://shop.test/"
+                                   << ""
+                                   << "https://shop.test/"
+                                   << "";
 }
 
 void SettingsScreenTest::urlIsStoredTrimmedAndWithoutItsKey() {
@@ -326,9 +342,9 @@ void SettingsScreenTest::shopTestSaysWhatTheShopAnswered() {
     waitForMessage();
     QVERIFY(!m_screen->shopTestButton()->isBusy());
     const QString message = m_screen->messageBar()->text();
-    const QRegularExpression expected(
-        QStringLiteral("^Connected to Chez Test \\(server date: 2026-03-07 \\d\\d:\\d\\d(:\\d\\d)?\\)\\.%1 Remember to save\\.$")
-            .arg(QRegularExpression::escape(extra)));
+    const QRegularExpression expected(QStringLiteral("^Connected to Chez Test \\(server date: 2026-03-07 "
+                                                     "\\d\\d:\\d\\d(:\\d\\d)?\\)\\.%1 Remember to save\\.$")
+                                          .arg(QRegularExpression::escape(extra)));
     QVERIFY2(expected.match(message).hasMatch(), qPrintable(message));
     // Tried, not saved.
     QVERIFY(!QSettings().contains(QStringLiteral("baseUrl")));
@@ -337,8 +353,10 @@ void SettingsScreenTest::shopTestSaysWhatTheShopAnswered() {
 void SettingsScreenTest::shopTestFailures_data() {
     QTest::addColumn<bool>("withUrl");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty URL") << false << QStringLiteral("Shop: ") + Language::texts().urlBoutiqueNonConfiguree();
-    QTest::newRow("no key anywhere") << true << QStringLiteral("Shop: ") + Language::texts().cleNonConfiguree();
+    QTest::newRow("empty URL") << false
+                               << QStringLiteral("Shop: ") + Language::texts().urlBoutiqueNonConfiguree();
+    QTest::newRow("no key anywhere") << true
+                                     << QStringLiteral("Shop: ") + Language::texts().cleNonConfiguree();
 }
 
 void SettingsScreenTest::shopTestFailures() {
@@ -358,10 +376,14 @@ void SettingsScreenTest::shopTestFailures() {
 void SettingsScreenTest::printerCheckResults_data() {
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a status") << "ready" << "Connection OK — " + Language::texts().prete();
-    QTest::newRow("no status reply") << "silent-status" << "Printer reachable (no status reply).";
-    QTest::newRow("installed printer") << "windows" << "Printer reachable (CUPS).";
-    QTest::newRow("unreachable") << "refuse" << "Connection failed: ";
+    QTest::newRow("a status") << "ready"
+                              << "Connection OK — " + Language::texts().prete();
+    QTest::newRow("no status reply") << "silent-status"
+                                     << "Printer reachable (no status reply).";
+    QTest::newRow("installed printer") << "windows"
+                                       << "Printer reachable (CUPS).";
+    QTest::newRow("unreachable") << "refuse"
+                                 << "Connection failed: ";
 }
 
 void SettingsScreenTest::printerCheckResults() {
@@ -375,7 +397,7 @@ void SettingsScreenTest::printerCheckResults() {
         services.printerService = PrinterService(&PrinterService::defaultTransport, driver);
     } else {
         QVERIFY2(virtualPrinter.start(printer == QLatin1String("ready") ? QStringList{}
-                                                                         : QStringList{"--fault", printer}),
+                                                                        : QStringList{"--fault", printer}),
                  qPrintable(virtualPrinter.errorString()));
         writePreferences({}, networkPrinter(virtualPrinter.port()));
     }
@@ -403,7 +425,8 @@ void SettingsScreenTest::wizardResultIsShown() {
     const PrinterConfig chosen = networkPrinter(9100);
     std::optional<PrinterConfig> starting = PrinterConfig(PrinterConnection::bluetooth, "x", "x");
     SettingsServices services;
-    services.printerSetup = [&](QWidget*, std::optional<PrinterConfig> from) -> QCoro::Task<std::optional<PrinterConfig>> {
+    services.printerSetup =
+        [&](QWidget*, std::optional<PrinterConfig> from) -> QCoro::Task<std::optional<PrinterConfig>> {
         starting = from;
         co_return saved ? std::optional<PrinterConfig>(chosen) : std::nullopt;
     };
@@ -456,8 +479,9 @@ void SettingsScreenTest::autostartEntryIsWrittenAndRemoved() {
     if (installed)
         QVERIFY2(text.contains(QStringLiteral("\nExec=brevalo\n")), qPrintable(text));
     else
-        QVERIFY2(text.contains(QStringLiteral("\nExec=\"%1\"\n").arg(QCoreApplication::applicationFilePath())),
-                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("\nExec=\"%1\"\n").arg(QCoreApplication::applicationFilePath())),
+            qPrintable(text));
     // A new screen reads the switch from the entry.
     m_stack.reset();
     open();
@@ -465,6 +489,43 @@ void SettingsScreenTest::autostartEntryIsWrittenAndRemoved() {
     press(m_screen->startWithComputerSwitch());
     QVERIFY(!QFile::exists(entryPath));
     QVERIFY(!m_screen->startWithComputerSwitch()->isChecked());
+}
+
+// The switch says what the next session will do, not what was asked: a shop that believes the desk
+// starts by itself would find nothing printed the next morning.
+void SettingsScreenTest::autostartSwitchShowsWhatIsThereWhenTheEntryCannotChange_data() {
+    QTest::addColumn<bool>("enabled");
+    // A file where the autostart folder should be: the entry cannot be written.
+    QTest::newRow("cannot be added") << false;
+    // A folder with something in it where the entry is: it cannot be removed.
+    QTest::newRow("cannot be removed") << true;
+}
+
+void SettingsScreenTest::autostartSwitchShowsWhatIsThereWhenTheEntryCannotChange() {
+    QFETCH(bool, enabled);
+    const QString entryPath = Autostart::entryPath();
+    const QString folder = QFileInfo(entryPath).absolutePath();
+    const auto restore = qScopeGuard([&] {
+        QDir(entryPath).removeRecursively();
+        QFile::remove(folder);
+    });
+    if (enabled) {
+        QVERIFY(QDir().mkpath(entryPath + QStringLiteral("/kept")));
+    } else {
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    open();
+    ToggleSwitch* toggle = m_screen->startWithComputerSwitch();
+    QCOMPARE(toggle->isChecked(), enabled);
+    press(toggle);
+    QCOMPARE(toggle->isChecked(), enabled);
+    QVERIFY(m_screen->messageBar()->isVisible());
+    QVERIFY(m_screen->messageBar()->isError());
+    QCOMPARE(m_screen->messageBar()->text(), Language::texts().demarrageAutoImpossible(
+                                                 QDir::toNativeSeparators(enabled ? entryPath : folder)));
 }
 
 // ---- A credential store that cannot be read, or none
@@ -480,7 +541,8 @@ void SettingsScreenTest::keyOfALockedKeyringIsKeptBySave() {
     QCOMPARE(m_screen->keyField()->text(), QString());
     const QList<QLabel*> labels = m_screen->findChildren<QLabel*>();
     QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* label) {
-        return label->isVisible() && label->text().startsWith(QStringLiteral("The stored key cannot be read right now"));
+        return label->isVisible() &&
+               label->text().startsWith(QStringLiteral("The stored key cannot be read right now"));
     }));
 
     // Someone types the keyring's password while the screen is open, then saves another change.
@@ -492,7 +554,6 @@ void SettingsScreenTest::keyOfALockedKeyringIsKeptBySave() {
     QCOMPARE(QSettings().value(DeskSettings::kRefreshIntervalKey).toInt(), 45);
     QCOMPARE(outcomeOf(SecurityKeyStore::read()).value->key, QStringLiteral("stored-key"));
 }
-
 
 void SettingsScreenTest::unreachableStoreStillSavesTheRest() {
     if (!qEnvironmentVariableIsSet("BREVALO_TEST_NO_SESSION_BUS"))
@@ -513,7 +574,8 @@ void SettingsScreenTest::unreachableStoreStillSavesTheRest() {
     QVERIFY(m_screen->messageBar()->isError());
     // The key is nowhere in the preferences, the rest is there.
     const QString file = preferencesFile();
-    QVERIFY2(!file.contains(QStringLiteral("typed-key")) && !file.contains(QStringLiteral("in-url-key")), qPrintable(file));
+    QVERIFY2(!file.contains(QStringLiteral("typed-key")) && !file.contains(QStringLiteral("in-url-key")),
+             qPrintable(file));
     QCOMPARE(QSettings().value(DeskSettings::kShopUrlKey).toString(), QStringLiteral("https://shop.test/"));
     QCOMPARE(QSettings().value(DeskSettings::kRefreshIntervalKey).toInt(), 60);
 }
