@@ -12,10 +12,11 @@ namespace brevalo {
 namespace {
 
 // The `what` of each detached task under way, held in its frame: the frames of the tasks still
-// waiting when the program stops stay known to the end.
+// waiting when the program stops stay known to the end. Never destroyed, so that they stay known
+// after the static destructors too.
 std::vector<const QString*>& running() {
-    static std::vector<const QString*> tasks;
-    return tasks;
+    static auto* tasks = new std::vector<const QString*>;
+    return *tasks;
 }
 
 // The frame that outlives the caller: QCoro frees a dropped task's frame when it ends.
