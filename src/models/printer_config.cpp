@@ -27,8 +27,8 @@ const QString kHardwareAddressKey = QStringLiteral("mac_address");
 const QString kServiceNameKey = QStringLiteral("dns_sd_name");
 
 // The order in which the stored text lists the keys.
-const std::array<QString, 9> kKeyOrder{kConnectionKey, kNameKey,      kAddressKey,         kPortKey,
-                                       kLanguageKey,   kPaperKey,     kPrintModeKey,       kHardwareAddressKey,
+const std::array<QString, 9> kKeyOrder{kConnectionKey, kNameKey,  kAddressKey,   kPortKey,
+                                       kLanguageKey,   kPaperKey, kPrintModeKey, kHardwareAddressKey,
                                        kServiceNameKey};
 
 constexpr int kNarrowPaperMm = 58;
@@ -201,11 +201,15 @@ QByteArray PrinterConfig::toJsonText() const {
 }
 
 PrinterConfig PrinterConfig::copyWith(const Changes& changes) const {
-    return PrinterConfig(m_connection, changes.name.value_or(m_name), changes.address.value_or(m_address), changes.port.value_or(m_port),
-                         changes.language.value_or(m_language), changes.paperMm.value_or(m_paperMm),
-                         changes.printMode.value_or(m_printMode),
+    return PrinterConfig(m_connection, changes.name.value_or(m_name), changes.address.value_or(m_address),
+                         changes.port.value_or(m_port), changes.language.value_or(m_language),
+                         changes.paperMm.value_or(m_paperMm), changes.printMode.value_or(m_printMode),
                          changes.hardwareAddress.value_or(m_hardwareAddress),
                          changes.serviceName.value_or(m_serviceName));
+}
+
+QString PrinterConfig::networkLocation() const {
+    return m_port == kDefaultPort ? m_address : m_address + u':' + QString::number(m_port);
 }
 
 QString PrinterConfig::summary() const {
@@ -215,7 +219,7 @@ QString PrinterConfig::summary() const {
         where = m_address;
         break;
     case PrinterConnection::network:
-        where = m_port == kDefaultPort ? m_address : m_address + u':' + QString::number(m_port);
+        where = networkLocation();
         break;
     case PrinterConnection::installed:
         where = Language::texts().systemeImpression();

@@ -57,10 +57,13 @@ public:
 
     // One line for the screens, such as "Réseau · 192.168.1.50 · ESC/POS · 80 mm".
     QString summary() const;
+    // The network printer's address as the staff read it, with the port only when not the usual one.
+    QString networkLocation() const;
 
     PrinterConnection connection() const { return m_connection; }
     const QString& name() const { return m_name; }
-    // Bluetooth device address, network host or IPv4 address, or the name of a printer installed on this computer.
+    // Bluetooth device address, network host or IPv4 address, or the name of a printer installed on this
+    // computer.
     const QString& address() const { return m_address; }
     // Used by network printers only.
     int port() const { return m_port; }

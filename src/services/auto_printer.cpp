@@ -5,8 +5,8 @@
 #include "l10n/text_catalog.h"
 #include "services/detached_task.h"
 #include "services/error_message.h"
-#include "services/orders_log.h"
 #include "services/order_ticket_builder.h"
+#include "services/orders_log.h"
 #include "services/wakeup.h"
 
 #include <algorithm>
@@ -44,7 +44,8 @@ std::optional<HeldPrintJob> heldJobOf(const std::exception_ptr& failure) {
 
 } // namespace
 
-AutoPrinter::AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService printerService, QObject* parent)
+AutoPrinter::AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService printerService,
+                         QObject* parent)
     : QObject(parent)
     , m_desk(std::move(desk))
     , m_printerService(std::move(printerService))
@@ -203,12 +204,14 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
     try {
         m_ledger.recordStarted(order);
         const std::optional<ShopInfo>& shop = m_desk.shopInfo();
-        const QList<TicketLine> lines = OrderTicketBuilder::build(order, shop ? shop->shopName() : kDefaultShopName);
+        const QList<TicketLine> lines =
+            OrderTicketBuilder::build(order, shop ? shop->shopName() : kDefaultShopName);
         PrinterFollower::Moved moved = [self](const PrinterConfig& lost, const PrinterConfig& found) {
             if (self)
                 self->adoptMovedPrinter(lost, found);
         };
-        status = co_await m_follower.printLines(config, lines, m_desk.settings().refreshInterval, std::move(moved));
+        status = co_await m_follower.printLines(config, lines, m_desk.settings().refreshInterval,
+                                                std::move(moved));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (const std::optional<HeldPrintJob> held = heldJobOf(failure); held && self) {
@@ -230,7 +233,8 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
     job->succeed(status);
     emit printed(id);
     if (status && status->hasProblem())
-        m_error = Language::texts().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
+        m_error =
+            Language::texts().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
     else
         m_error.reset();
 
@@ -276,11 +280,7 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::reprint(BrevaloOrder orde
 void AutoPrinter::adoptMovedPrinter(const PrinterConfig& lost, const PrinterConfig& found) {
     if (m_desk.printerMoved)
         m_desk.printerMoved(lost, found);
-    const auto where = [](const PrinterConfig& config) {
-        return config.port() == PrinterConfig::kDefaultPort ? config.address()
-                                                            : config.address() + u':' + QString::number(config.port());
-    };
-    m_movedNotice = Language::texts().imprimanteDeplacee(where(lost), where(found));
+    m_movedNotice = Language::texts().imprimanteDeplacee(lost.networkLocation(), found.networkLocation());
     notify();
 }
 

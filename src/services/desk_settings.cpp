@@ -42,13 +42,15 @@ QCoro::Task<DeskSettings> DeskSettings::read(KeyReader readSecurityKey) {
     settings.screensaverDelay = boundedDuration(preferences, kScreensaverDelayKey, kDefaultScreensaverDelay,
                                                 kMinScreensaverDelay, kMaxScreensaverDelay);
     settings.shopUrl = stored.shopUrl;
-    // Earlier installations kept the key in the preferences.
-    settings.securityKey = key.key.isEmpty() ? stored.olderSecurityKey : std::move(key.key);
-    settings.securityKeyUnreadable =
-        settings.securityKey.isEmpty() && key.outcome == SecurityKeyStore::Reading::Outcome::unreadable;
-    if (settings.securityKey.isEmpty())
-        settings.securityKeyProblem = key.problem;
+    settings.takeKey(std::move(key), stored.olderSecurityKey);
     co_return settings;
+}
+
+void DeskSettings::takeKey(SecurityKeyStore::Reading reading, QString olderKey) {
+    securityKey = reading.key.isEmpty() ? std::move(olderKey) : std::move(reading.key);
+    const bool none = securityKey.isEmpty();
+    securityKeyUnreadable = none && reading.outcome == SecurityKeyStore::Reading::Outcome::unreadable;
+    securityKeyProblem = none ? std::move(reading.problem) : QString();
 }
 
 void DeskSettings::write(QSettings& preferences, const Changes& changes) {

@@ -48,6 +48,10 @@ struct DeskSettings {
     // Why there is no key, in English, for the log; empty when there is one.
     QString securityKeyProblem;
 
+    // Takes the key of `reading`, else `olderKey` (the one earlier installations kept in the
+    // preferences), and notes why there is none when neither holds one.
+    void takeKey(SecurityKeyStore::Reading reading, QString olderKey = {});
+
     using KeyReader = std::function<QCoro::Task<SecurityKeyStore::Reading>()>;
     // Reads the key with `readSecurityKey` (which never throws), then the application's default
     // preferences. A stored value that is missing or unreadable takes its default; a number out of

@@ -92,7 +92,8 @@ std::optional<QString> OrdersController::ledgerProblem() const {
         return std::nullopt;
     const QString file = QDir::toNativeSeparators(problem->file);
     if (problem->kind == PrintLedger::Problem::Kind::MovedAside)
-        return Language::texts().registreImpressionsEndommage(file, QDir::toNativeSeparators(problem->detail));
+        return Language::texts().registreImpressionsEndommage(file,
+                                                              QDir::toNativeSeparators(problem->detail));
     return Language::texts().registreImpressionsInutilisable(file, problem->detail);
 }
 
@@ -184,18 +185,13 @@ QCoro::Task<bool> OrdersController::readKeyAgain() {
     // Settings saved meanwhile read the store themselves.
     if (!self || m_disposed || m_api || m_settings.shopUrl != shopUrl || !m_settings.securityKey.isEmpty())
         co_return false;
-    const bool unreadable = reading.outcome == SecurityKeyStore::Reading::Outcome::unreadable;
-    if (reading.key.isEmpty()) {
-        m_settings.securityKeyProblem = reading.problem;
-        if (unreadable != m_settings.securityKeyUnreadable) {
-            m_settings.securityKeyUnreadable = unreadable;
+    const bool wasUnreadable = m_settings.securityKeyUnreadable;
+    m_settings.takeKey(std::move(reading));
+    if (m_settings.securityKey.isEmpty()) {
+        if (m_settings.securityKeyUnreadable != wasUnreadable)
             notify();
-        }
         co_return false;
     }
-    m_settings.securityKey = std::move(reading.key);
-    m_settings.securityKeyUnreadable = false;
-    m_settings.securityKeyProblem.clear();
     connectShop();
     followKeyWait();
     notify();
@@ -203,14 +199,16 @@ QCoro::Task<bool> OrdersController::readKeyAgain() {
 }
 
 void OrdersController::followKeyWait() {
-    const bool missing = !m_api && !m_settings.shopUrl.trimmed().isEmpty() && m_settings.securityKey.isEmpty();
+    const bool missing =
+        !m_api && !m_settings.shopUrl.trimmed().isEmpty() && m_settings.securityKey.isEmpty();
     if (missing == m_keyMissing)
         return;
     m_keyMissing = missing;
     if (missing)
-        qCWarning(lcOrders).noquote() << QStringLiteral("The shop's address is set but no security key could be "
-                                                        "read (%1); reading it again at every refresh")
-                                             .arg(m_settings.securityKeyProblem);
+        qCWarning(lcOrders).noquote()
+            << QStringLiteral("The shop's address is set but no security key could be "
+                              "read (%1); reading it again at every refresh")
+                   .arg(m_settings.securityKeyProblem);
     else if (m_api)
         qCInfo(lcOrders) << "Security key read from the credential store; polling the shop";
 }
@@ -412,7 +410,7 @@ QList<SharedOrder> OrdersController::sortForDisplay(QList<SharedOrder> orders) {
 }
 
 void OrdersController::replaceOrder(qint64 id,
-                                     const std::function<BrevaloOrder(const BrevaloOrder&)>& change) {
+                                    const std::function<BrevaloOrder(const BrevaloOrder&)>& change) {
     QList<SharedOrder> replaced = m_orders;
     for (SharedOrder& order : replaced) {
         if (order->id() == id)
@@ -428,7 +426,8 @@ void OrdersController::detectNewOrders(const QList<BrevaloOrder>& todays) {
         return;
     ++m_newOrderSignal;
     if (m_settings.soundEnabled)
-        startDetached(m_dependencies.playNewOrder(), lcOrders(), QStringLiteral("New-order sound not played"));
+        startDetached(m_dependencies.playNewOrder(), lcOrders(),
+                      QStringLiteral("New-order sound not played"));
 }
 
 // ---- Staff actions

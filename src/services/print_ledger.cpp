@@ -53,7 +53,8 @@ void PrintLedger::open(const QString& file) {
         m_database = std::make_unique<LedgerDatabase>(file);
         if (const auto& aside = m_database->movedAside()) {
             qCWarning(lcLedger).noquote()
-                << QStringLiteral("Print ledger %1 was damaged: a new one is started, the damaged file moved aside to %2")
+                << QStringLiteral("Print ledger %1 was damaged: a new one is started, the damaged file moved "
+                                  "aside to %2")
                        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(*aside));
             m_problem = Problem{Problem::Kind::MovedAside, file, *aside};
         }
@@ -165,11 +166,12 @@ void PrintLedger::updateHold(const QString& printKey, PrintHold hold) {
 }
 
 void PrintLedger::heldTicketPrinted(const QString& printKey) {
+    const auto found = m_held.constFind(printKey);
+    if (found == m_held.cend())
+        return;
     // A copy: recording the print removes the entry.
-    const std::optional<Held> held =
-        m_held.contains(printKey) ? std::optional(m_held.value(printKey)) : std::nullopt;
-    if (held)
-        recordSent(printKey, held->entry.orderId, held->entry.day);
+    const Held held = *found;
+    recordSent(printKey, held.entry.orderId, held.entry.day);
 }
 
 void PrintLedger::forgetHeld(const QString& printKey) {
@@ -207,7 +209,9 @@ void PrintLedger::recordSeen(const BrevaloOrder& order) {
 
 void PrintLedger::prune(const QStringList& keptDays) {
     const std::chrono::milliseconds before = m_clock->steady() - kLongestGuardWindow;
-    const auto stale = [&](const Entry& entry) { return entry.at <= before && !keptDays.contains(entry.day); };
+    const auto stale = [&](const Entry& entry) {
+        return entry.at <= before && !keptDays.contains(entry.day);
+    };
     for (auto entry = m_printed.begin(); entry != m_printed.end();)
         entry = stale(*entry) ? m_printed.erase(entry) : std::next(entry);
     for (auto entry = m_seen.begin(); entry != m_seen.end();)
@@ -220,7 +224,8 @@ void PrintLedger::prune(const QStringList& keptDays) {
         return std::none_of(m_printed.cbegin(), m_printed.cend(),
                             [id](const Entry& entry) { return entry.orderId == id; });
     });
-    write([&](LedgerDatabase& database) { database.prune(keptDays, wallNow() - kLongestGuardWindow.count()); });
+    write(
+        [&](LedgerDatabase& database) { database.prune(keptDays, wallNow() - kLongestGuardWindow.count()); });
 }
 
 } // namespace brevalo

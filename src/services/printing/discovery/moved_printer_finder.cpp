@@ -37,14 +37,24 @@ std::optional<QHostAddress> ipv4Literal(const QString& text) {
     return address;
 }
 
+// The printers announcing themselves now, once the mDNS service has told them all or `wait` is
+// over; none without an mDNS service.
+QCoro::Task<QList<NetworkPrinterInfo>> announcedNow(std::shared_ptr<const DnsSdBrowser> announcements,
+                                                    std::chrono::milliseconds wait) {
+    const std::unique_ptr<DnsSdBrowse> browse = announcements ? announcements->start() : nullptr;
+    if (!browse)
+        co_return QList<NetworkPrinterInfo>();
+    co_await browse->settled(wait);
+    co_return browse->takeArrived();
+}
+
 // The printer announcing `serviceName`, wherever it answers now.
 QCoro::Task<std::optional<NetworkPrinterInfo>> announcedAs(std::shared_ptr<const DnsSdBrowser> announcements,
                                                            QString serviceName) {
-    const std::unique_ptr<DnsSdBrowse> browse = announcements ? announcements->start() : nullptr;
-    if (!browse)
-        co_return std::nullopt;
-    co_await browse->settled(MovedPrinterFinder::kAnnouncementWait);
-    for (const NetworkPrinterInfo& printer : browse->takeArrived()) {
+    QCoro::Task<QList<NetworkPrinterInfo>> browse =
+        announcedNow(std::move(announcements), MovedPrinterFinder::kAnnouncementWait);
+    const QList<NetworkPrinterInfo> announced = co_await std::move(browse);
+    for (const NetworkPrinterInfo& printer : announced) {
         if (printer.announcedName == serviceName)
             co_return printer;
     }
@@ -194,14 +204,12 @@ QCoro::Task<PrinterIdentity> MovedPrinterFinder::identify(QString address, int p
     if (!ipv4Literal(address))
         co_return identity;
     identity.hardwareAddress = sources.hardwareAddressOf(address).value_or(QString());
-    const std::unique_ptr<DnsSdBrowse> browse =
-        sources.announcements ? sources.announcements->start() : nullptr;
-    if (browse) {
-        co_await browse->settled(NetworkDiscovery::kAnnouncementWait);
-        for (const NetworkPrinterInfo& printer : browse->takeArrived()) {
-            if (printer.address == address && printer.port == port && printer.announcedName)
-                identity.serviceName = *printer.announcedName;
-        }
+    QCoro::Task<QList<NetworkPrinterInfo>> browse =
+        announcedNow(sources.announcements, NetworkDiscovery::kAnnouncementWait);
+    const QList<NetworkPrinterInfo> announced = co_await std::move(browse);
+    for (const NetworkPrinterInfo& printer : announced) {
+        if (printer.address == address && printer.port == port && printer.announcedName)
+            identity.serviceName = *printer.announcedName;
     }
     qCInfo(lcPrinting).noquote()
         << QStringLiteral("Network printer %1 will be recognised by %2 and %3")
