@@ -1,6 +1,7 @@
 #include "brevalo_app.h"
 #include "components/desk_log.h"
 #include "services/command_line.h"
+#include "services/desk_watchdog.h"
 #include "services/detached_task.h"
 #include "services/termination_signals.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     const brevalo::CommandLine commandLine = brevalo::readCommandLine(arguments);
     if (commandLine.exitCode)
         return *commandLine.exitCode;
+    if (brevalo::DeskWatchdog::wanted(commandLine))
+        return brevalo::DeskWatchdog::run(argc, argv);
     QApplication app(argc, argv);
 
     // Stopped by its service manager or by Ctrl-C, the desk closes as when its window is closed,

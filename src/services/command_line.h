@@ -8,6 +8,10 @@ namespace brevalo {
 // What the program was asked for on its command line.
 struct CommandLine {
     bool fullScreen = false;
+    // Whether the desk runs under its own watchdog, which starts it again after a crash: asked with
+    // --watchdog (the autostart entry) or --fullscreen (a counter), declined with --no-watchdog
+    // (the watchdog's own child).
+    bool watchdog = false;
     // Set when the program must end at once with this code: after printing its help or version
     // (0), or after an unknown option or a stray argument (2, with the reason on standard error).
     std::optional<int> exitCode;
