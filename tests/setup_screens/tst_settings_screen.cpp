@@ -476,12 +476,13 @@ void SettingsScreenTest::autostartEntryIsWrittenAndRemoved() {
     const QString text = QString::fromUtf8(entry.readAll());
     entry.close();
     QVERIFY(text.startsWith(QStringLiteral("[Desktop Entry]")));
+    // Under the desk's watchdog, which starts it again after a crash.
     if (installed)
-        QVERIFY2(text.contains(QStringLiteral("\nExec=brevalo\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nExec=brevalo --watchdog\n")), qPrintable(text));
     else
-        QVERIFY2(
-            text.contains(QStringLiteral("\nExec=\"%1\"\n").arg(QCoreApplication::applicationFilePath())),
-            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nExec=\"%1\" --watchdog\n")
+                                   .arg(QCoreApplication::applicationFilePath())),
+                 qPrintable(text));
     // A new screen reads the switch from the entry.
     m_stack.reset();
     open();
