@@ -3,13 +3,12 @@
 // once (or again, when whether paper came out cannot be known), every mark reaches the shop, and a
 // ledger file that fails never stops the printing.
 
-#include "services/security_key_store.h"
+#include "printing_desk_home.h"
 #include "support/demo_shop_process.h"
 #include "support/desk_fixture.h"
 #include "support/desk_home.h"
 #include "support/desk_process.h"
 #include "support/secret_service.h"
-#include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <csignal>
@@ -118,19 +117,9 @@ void DeskRestartsTest::init() {
     QVERIFY(m_shop->start());
     m_printer = std::make_unique<VirtualPrinterProcess>();
     QVERIFY2(m_printer->start(), qPrintable(m_printer->errorString()));
-    QCOMPARE(failureOf(SecurityKeyStore::write(m_shop->key())), QStringLiteral("<no error>"));
     m_home = std::make_unique<DeskHome>();
     QVERIFY(m_home->isValid());
-    // The tickets are compared with the ones laid out here, in the language the desk is given.
-    const PrinterConfig printer = networkPrinter(m_printer->port());
-    QCOMPARE(m_home->write({.desk = {.shopUrl = m_shop->shopUrl(),
-                                     .soundEnabled = false,
-                                     // The shortest, so that orders added while the desk runs are
-                                     // printed soon.
-                                     .refreshInterval = DeskSettings::kMinRefreshInterval},
-                            .printer = printer,
-                            .language = QStringLiteral("en")}),
-             QString());
+    QCOMPARE(preparePrintingDesk(*m_home, *m_shop, m_printer->port()), QString());
     m_desk = std::make_unique<DeskProcess>(*m_home);
 }
 

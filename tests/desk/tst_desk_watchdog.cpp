@@ -2,13 +2,12 @@
 // by itself within seconds and prints on, never a ticket twice; crashing five times in a row, it
 // is left stopped and the log says why; closed cleanly, it stays closed.
 
-#include "services/security_key_store.h"
+#include "printing_desk_home.h"
 #include "support/demo_shop_process.h"
 #include "support/desk_fixture.h"
 #include "support/desk_home.h"
 #include "support/desk_process.h"
 #include "support/secret_service.h"
-#include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <cerrno>
@@ -76,18 +75,9 @@ void DeskWatchdogTest::init() {
     QVERIFY(m_shop->start());
     m_printer = std::make_unique<VirtualPrinterProcess>();
     QVERIFY2(m_printer->start(), qPrintable(m_printer->errorString()));
-    QCOMPARE(failureOf(SecurityKeyStore::write(m_shop->key())), QStringLiteral("<no error>"));
     m_home = std::make_unique<DeskHome>();
     QVERIFY(m_home->isValid());
-    const PrinterConfig printer = networkPrinter(m_printer->port());
-    QCOMPARE(m_home->write({.desk = {.shopUrl = m_shop->shopUrl(),
-                                     .soundEnabled = false,
-                                     // The shortest, so that an order added after a restart is
-                                     // printed soon.
-                                     .refreshInterval = DeskSettings::kMinRefreshInterval},
-                            .printer = printer,
-                            .language = QStringLiteral("en")}),
-             QString());
+    QCOMPARE(preparePrintingDesk(*m_home, *m_shop, m_printer->port()), QString());
     m_shopName = m_shop->setShop({}).value(QLatin1String("shop_name")).toString();
     m_desk = std::make_unique<DeskProcess>(*m_home);
 }
