@@ -1,6 +1,7 @@
 // The Debian package as scripts/package makes it: its name, the files it installs with their
 // modes, the dependencies found in the program's libraries and those that bring what the running
-// desk loads besides, the desktop entry the autostart switch copies, and lintian's verdict.
+// desk loads besides, the desktop entry the autostart switch copies, the systemd user unit that
+// starts the desk again after a crash, and lintian's verdict.
 
 #include "desk_run.h"
 
@@ -146,11 +147,14 @@ private slots:
     void dependenciesComeFromTheLinkedLibraries();
     void dependenciesBringWhatTheRunningDeskLoads();
     void desktopEntryStartsTheInstalledProgram();
+    void userUnitStartsACrashedDeskAgainAndGivesUp();
     void lintianFindsNoError();
 
 private:
     QTemporaryDir m_folder;
     QString m_package;
+    // Where its files are extracted.
+    QString m_unpacked;
     // Path (without the leading ".") to its mode string, as dpkg-deb lists them.
     QMap<QString, QString> m_files;
 };
@@ -175,12 +179,15 @@ void PackageTest::initTestCase() {
         if (!entry.captured(3).endsWith(QLatin1Char('/')))
             m_files.insert(entry.captured(3), entry.captured(1));
     }
+    m_unpacked = m_folder.filePath(QStringLiteral("unpacked"));
+    QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), m_package, m_unpacked}).exitCode, 0);
 }
 
 void PackageTest::packageInstallsTheseFilesAndNothingElse() {
     // The tools and the tests of the build stay out of the package.
     const QMap<QString, QString> expected{
         {QStringLiteral("/usr/bin/brevalo"), QStringLiteral("-rwxr-xr-x")},
+        {QStringLiteral("/usr/lib/systemd/user/brevalo.service"), QStringLiteral("-rw-r--r--")},
         {QStringLiteral("/usr/share/applications/brevalo.desktop"), QStringLiteral("-rw-r--r--")},
         {QStringLiteral("/usr/share/doc/brevalo/changelog.gz"), QStringLiteral("-rw-r--r--")},
         {QStringLiteral("/usr/share/doc/brevalo/copyright"), QStringLiteral("-rw-r--r--")},
@@ -235,9 +242,7 @@ void PackageTest::dependenciesBringWhatTheRunningDeskLoads() {
 }
 
 void PackageTest::desktopEntryStartsTheInstalledProgram() {
-    const QString unpacked = m_folder.filePath(QStringLiteral("unpacked"));
-    QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), m_package, unpacked}).exitCode, 0);
-    QFile entry(unpacked + QStringLiteral("/usr/share/applications/brevalo.desktop"));
+    QFile entry(m_unpacked + QStringLiteral("/usr/share/applications/brevalo.desktop"));
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
     // The program on the PATH and the icon of the theme, so that the entry copied into the
@@ -245,6 +250,44 @@ void PackageTest::desktopEntryStartsTheInstalledProgram() {
     QVERIFY(lines.contains(QStringLiteral("Exec=brevalo")));
     QVERIFY(lines.contains(QStringLiteral("Icon=brevalo")));
     QVERIFY(lines.contains(QStringLiteral("Type=Application")));
+}
+
+void PackageTest::userUnitStartsACrashedDeskAgainAndGivesUp() {
+    QFile unit(m_unpacked + QStringLiteral("/usr/lib/systemd/user/brevalo.service"));
+    QVERIFY(unit.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(unit.readAll());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    // A crash starts it again, a clean close does not; five starts in ten minutes at most; it
+    // starts with a graphical session, where the desk has a display.
+    for (const char* line : {"ExecStart=/usr/bin/brevalo", "Restart=on-failure", "RestartSec=3s", "StartLimitBurst=5",
+                             "StartLimitIntervalSec=10min", "WantedBy=graphical-session.target",
+                             "PartOf=graphical-session.target"})
+        QVERIFY2(lines.contains(QString::fromLatin1(line)), line);
+
+    const QString systemdAnalyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (systemdAnalyze.isEmpty())
+        QSKIP("systemd-analyze is not installed: the unit's syntax is not checked");
+    // systemd checks that the program exists: the package's own, where it was unpacked. It needs
+    // a runtime folder of the user's, not a running manager.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const QString copy = runtime.filePath(QStringLiteral("brevalo.service"));
+    QFile copied(copy);
+    QVERIFY(copied.open(QIODevice::WriteOnly));
+    copied.write(QString(text).replace(QStringLiteral("ExecStart=/usr/bin/brevalo"),
+                                       QStringLiteral("ExecStart=") + m_unpacked + QStringLiteral("/usr/bin/brevalo"))
+                     .toUtf8());
+    copied.close();
+    QProcess verify;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    verify.setProcessEnvironment(environment);
+    verify.setProcessChannelMode(QProcess::MergedChannels);
+    verify.start(systemdAnalyze, {QStringLiteral("verify"), QStringLiteral("--user"), QStringLiteral("--man=no"), copy});
+    QVERIFY(verify.waitForFinished(60'000));
+    const QString said = QString::fromUtf8(verify.readAll());
+    // A line it cannot read is only a warning for systemd, which ignores the line.
+    QVERIFY2(verify.exitCode() == 0 && said.trimmed().isEmpty(), qPrintable(said));
 }
 
 void PackageTest::lintianFindsNoError() {
