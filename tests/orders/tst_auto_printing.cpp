@@ -30,7 +30,9 @@ private slots:
     void init();
     void cleanup();
 
-    void startupPrintsTodaysUnprintedOrdersOnceInIdOrder();
+    void startupPrintsTodaysUnprintedOrdersOnceOldestFirst();
+    void catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo_data();
+    void catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo();
     void excludedOrderIsPrintedButNotAnnouncedOnceMovedOut();
     void newPrintRequestIsPrintedAgainAtOnce();
     void guardWindowHoldsBackSecondPrint_data();
@@ -54,7 +56,8 @@ private slots:
 
 private:
     QString shopName() const { return m_desk->shopInfo() ? m_desk->shopInfo()->shopName() : QString(); }
-    QString jobDifference(int job, qint64 orderId);
+    QString jobDifference(int job, qint64 orderId,
+                          const std::optional<QDateTime>& receivedLate = std::nullopt);
 
     std::unique_ptr<VirtualPrinterProcess> m_printer;
 };
@@ -70,15 +73,17 @@ void AutoPrintingTest::cleanup() {
     m_printer.reset();
 }
 
-QString AutoPrintingTest::jobDifference(int job, qint64 orderId) {
+QString AutoPrintingTest::jobDifference(int job, qint64 orderId,
+                                        const std::optional<QDateTime>& receivedLate) {
     const QStringList jobs = m_printer->jobFiles();
     if (job >= jobs.size())
         return QStringLiteral("no job %1").arg(job);
-    return differenceFromTicket(jobs[job], m_shop->order(orderId), shopName());
+    return differenceFromTicket(jobs[job], m_shop->order(orderId), shopName(), receivedLate);
 }
 
-void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceInIdOrder() {
-    // Stored out of id order; beside them, an order already printed and one of the day before.
+void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceOldestFirst() {
+    // Placed by the customers in another order than the shop's entry ids; beside them, an order
+    // already printed and one of the day before.
     m_shop->addOrders({todayOrder(7, "10:05:00"), todayOrder(3, "10:40:00"), todayOrder(5, "10:20:00"),
                        todayOrder(2, "09:00:00", {{"printed", 1}}),
                        QJsonObject{{"id", 1}, {"order_date", "2026-03-06 18:00:00"}, {"printed", 0}}});
@@ -89,13 +94,15 @@ void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceInIdOrder() {
 
     QCOMPARE(*m_sounds, 1);
     QCOMPARE(m_desk->newOrderSignal(), 1);
-    QCOMPARE(m_watch->printStarts, (QList<qint64>{3, 5, 7}));
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{7, 5, 3}));
     QVERIFY(m_printer->waitForJobs(3));
     QCOMPARE(m_printer->jobFiles().size(), 3);
-    QCOMPARE(jobDifference(0, 3), QString());
+    QCOMPARE(jobDifference(0, 7), QString());
     QCOMPARE(jobDifference(1, 5), QString());
-    QCOMPARE(jobDifference(2, 7), QString());
-    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), (QStringList{"3", "5", "7"}));
+    QCOMPARE(jobDifference(2, 3), QString());
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), (QStringList{"7", "5", "3"}));
+    // Nothing waited: no ticket and no message says late.
+    QVERIFY(m_watch->catchUps.isEmpty());
     // Shown printed from the prints themselves, before the shop is asked again.
     QCOMPARE(requestCount(*m_shop, QStringLiteral("orders")), 1);
     QCOMPARE(m_desk->orders().size(), 4);
@@ -110,6 +117,50 @@ void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceInIdOrder() {
     QCOMPARE(*m_sounds, 1);
     QCOMPARE(m_desk->newOrderSignal(), 1);
     QCOMPARE(requestedIds(*m_shop, kMarkPrinted).size(), 3);
+}
+
+void AutoPrintingTest::catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo_data() {
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("printer back") << false;
+    // When the desk first saw the orders is kept across the restart.
+    QTest::newRow("desk started again") << true;
+}
+
+void AutoPrintingTest::catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo() {
+    QFETCH(bool, restart);
+    const QDateTime seen = m_clock->now();
+    m_shop->addOrders({todayOrder(9, "08:40:00"), todayOrder(4, "08:55:00")});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    QVERIFY(m_printer->setFault(QStringLiteral("refuse")));
+    startDesk();
+    settle();
+    QVERIFY(m_desk->printError());
+
+    // Just past the limit, a customer's order placed between the two reaches the desk with the
+    // printer back: it has not waited.
+    if (restart) {
+        m_watch.reset();
+        m_desk.reset();
+    } else {
+        m_watch->printStarts.clear();
+    }
+    m_shop->addOrders({todayOrder(2, "08:50:00")});
+    QVERIFY(m_printer->setFault(QStringLiteral("none")));
+    m_clock->advance(10min + 1s);
+    if (restart)
+        startDesk();
+    settle();
+
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{9, 2, 4}));
+    QVERIFY(m_printer->waitForJobs(3));
+    QCOMPARE(m_printer->jobFiles().size(), 3);
+    QCOMPARE(jobDifference(0, 9, seen), QString());
+    QCOMPARE(jobDifference(1, 2), QString());
+    QCOMPARE(jobDifference(2, 4, seen), QString());
+    // One message for the whole catch-up.
+    QCOMPARE(m_watch->catchUps, (QList<std::pair<int, QDateTime>>{{2, seen}}));
+    QCOMPARE(Language::texts().commandesImprimeesEnRetard(2, seen.toString(QStringLiteral("HH:mm"))),
+             QStringLiteral("2 orders printed late since 09:00"));
 }
 
 void AutoPrintingTest::excludedOrderIsPrintedButNotAnnouncedOnceMovedOut() {
