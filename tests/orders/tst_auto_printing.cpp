@@ -1,14 +1,15 @@
 // Automatic printing end to end: the desk polls the demo shop and prints on the virtual printer.
 
-#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <memory>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,13 +122,23 @@ void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceOldestFirst() {
 
 void AutoPrintingTest::catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo_data() {
     QTest::addColumn<bool>("restart");
-    QTest::newRow("printer back") << false;
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("printer back") << false << "en"
+                                  << "2 orders printed late since 09:00";
     // When the desk first saw the orders is kept across the restart.
-    QTest::newRow("desk started again") << true;
+    QTest::newRow("desk started again") << true << "fr"
+                                        << "2 commandes imprimées en retard depuis 09:00";
+    QTest::newRow("printer back, in Spanish") << false << "es"
+                                              << "2 pedidos impresos con retraso desde 09:00";
 }
 
 void AutoPrintingTest::catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo() {
     QFETCH(bool, restart);
+    QFETCH(QString, language);
+    QFETCH(QString, message);
+    Language::apply(language);
+    const auto english = qScopeGuard([] { Language::apply(QStringLiteral("en")); });
     const QDateTime seen = m_clock->now();
     m_shop->addOrders({todayOrder(9, "08:40:00"), todayOrder(4, "08:55:00")});
     writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
@@ -160,7 +171,14 @@ void AutoPrintingTest::catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo() {
     // One message for the whole catch-up.
     QCOMPARE(m_watch->catchUps, (QList<std::pair<int, QDateTime>>{{2, seen}}));
     QCOMPARE(Language::texts().commandesImprimeesEnRetard(2, seen.toString(QStringLiteral("HH:mm"))),
-             QStringLiteral("2 orders printed late since 09:00"));
+             message);
+    // BREVALO_SCREENSHOTS=FOLDER keeps a late ticket and one on time, as they came out.
+    if (const QString shots = qEnvironmentVariable("BREVALO_SCREENSHOTS"); !shots.isEmpty()) {
+        QFile::copy(m_printer->jobFiles().at(0),
+                    QDir(shots).filePath(QStringLiteral("late-ticket-%1.png").arg(language)));
+        QFile::copy(m_printer->jobFiles().at(1),
+                    QDir(shots).filePath(QStringLiteral("on-time-ticket-%1.png").arg(language)));
+    }
 }
 
 void AutoPrintingTest::excludedOrderIsPrintedButNotAnnouncedOnceMovedOut() {
