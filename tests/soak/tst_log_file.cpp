@@ -3,15 +3,13 @@
 // desk running with one line on stderr.
 
 #include "services/log_file.h"
+#include "support/stderr_capture.h"
 
-#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
-#include <unistd.h>
 
 using namespace brevalo;
 
@@ -44,35 +42,6 @@ qint64 folderBytes(const QString& folder) {
         total += file.size();
     return total;
 }
-
-// Everything written to stderr while it lives.
-class StderrCapture {
-public:
-    StderrCapture() {
-        QVERIFY(m_file.open());
-        std::fflush(stderr);
-        m_saved = ::dup(2);
-        ::dup2(m_file.handle(), 2);
-    }
-    ~StderrCapture() { stop(); }
-
-    QString stop() {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, 2);
-            ::close(m_saved);
-            m_saved = -1;
-            m_file.seek(0);
-            m_text = QString::fromUtf8(m_file.readAll());
-        }
-        return m_text;
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QString m_text;
-};
 
 QtMessageHandler s_quiet = [](QtMsgType, const QMessageLogContext&, const QString&) {};
 
