@@ -3,9 +3,12 @@
 #include "services/command_line.h"
 #include "services/desk_watchdog.h"
 #include "services/detached_task.h"
+#include "services/log_file.h"
 #include "services/termination_signals.h"
 
+#include <memory>
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 
 int main(int argc, char* argv[]) {
@@ -18,7 +21,15 @@ int main(int argc, char* argv[]) {
         return *commandLine.exitCode;
     if (brevalo::DeskWatchdog::wanted(commandLine))
         return brevalo::DeskWatchdog::run(argc, argv);
+    // Before anything else logs: a desk started with the computer is judged afterwards by this file.
+    auto logFile = std::make_unique<brevalo::LogFile>(brevalo::LogFile::defaultFolder());
+    const QString logFileName = logFile->fileName();
+    brevalo::logToFile(std::move(logFile));
     QApplication app(argc, argv);
+    qCInfo(lcDesk).noquote() << QStringLiteral("Brevalo %1 started, process %2, log in %3")
+                                    .arg(QCoreApplication::applicationVersion())
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QDir::toNativeSeparators(logFileName));
 
     // Stopped by its service manager or by Ctrl-C, the desk closes as when its window is closed,
     // so the order desk is disposed of and the exit code says all went well.
@@ -36,5 +47,6 @@ int main(int argc, char* argv[]) {
     if (!unfinished.isEmpty())
         qCInfo(lcDesk).noquote() << QStringLiteral("Closed with work still under way: \"%1\"")
                                         .arg(unfinished.join(QStringLiteral("\", \"")));
+    qCInfo(lcDesk) << "Brevalo closed, exit code" << exitCode;
     return exitCode;
 }

@@ -9,16 +9,18 @@
 #include "l10n/language.h"
 #include "screens/licences_page.h"
 #include "screens/setup_parts.h"
+#include "services/log_file.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
-#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace brevalo {
@@ -147,9 +149,13 @@ AboutScreen::AboutScreen(QWidget* parent)
     auto* publisherCard = new SetupCard(content);
     m_publisher = publisherEntry(publisherCard, icons::Icon::Building, false);
     m_site = publisherEntry(publisherCard, icons::Icon::Globe, true);
+    // Beside the support site: what support asks for first.
+    m_logFolder = publisherEntry(publisherCard, icons::Icon::Document, true);
     publisherCard->content()->addWidget(m_publisher);
     publisherCard->addDivider();
     publisherCard->content()->addWidget(m_site);
+    publisherCard->addDivider();
+    publisherCard->content()->addWidget(m_logFolder);
     column->addWidget(publisherCard);
     column->addSpacing(24);
 
@@ -182,10 +188,12 @@ AboutScreen::AboutScreen(QWidget* parent)
     m_messageBar = new MessageBar(this);
 
     connect(m_site, &QPushButton::clicked, this, &AboutScreen::openSite);
+    connect(m_logFolder, &QPushButton::clicked, this, &AboutScreen::openLogFolder);
     connect(m_licences, &QPushButton::clicked, this, &AboutScreen::openLicences);
     setTabOrder(m_titleBar->backButton(), m_scroll);
     setTabOrder(m_scroll, m_site);
-    setTabOrder(m_site, m_licences);
+    setTabOrder(m_site, m_logFolder);
+    setTabOrder(m_logFolder, m_licences);
     retranslate();
 }
 
@@ -196,6 +204,12 @@ QString AboutScreen::versionText() const {
 void AboutScreen::openSite() {
     if (!QDesktopServices::openUrl(kMakerSite))
         m_messageBar->showMessage(Language::texts().impossibleOuvrir(kMakerSite.toString()));
+}
+
+void AboutScreen::openLogFolder() {
+    const QString folder = LogFile::defaultFolder();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        m_messageBar->showMessage(Language::texts().impossibleOuvrir(QDir::toNativeSeparators(folder)));
 }
 
 void AboutScreen::openLicences() {
@@ -213,6 +227,8 @@ void AboutScreen::retranslate() {
     m_publisherHeading->setText(t.editeur());
     setEntryTexts(m_publisher, QStringLiteral("Talvenor"), t.editeurDetail());
     setEntryTexts(m_site, kMakerSite.host(), t.siteDetail());
+    setEntryTexts(m_logFolder, t.ouvrirDossierJournal(),
+                  t.journalDetail(QDir::toNativeSeparators(LogFile::defaultFolder())));
     m_legalHeading->setText(t.droitsAuteur());
     const QString paragraphs[] = {t.mentionDroits(), t.mentionLicence(), t.mentionDonnees(), t.mentionComposants(),
                                   t.mentionMarques()};

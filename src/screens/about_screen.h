@@ -25,11 +25,14 @@ public:
 
     // Hands the maker's web page to the system's browser; says so when none took it.
     void openSite();
+    // Opens the folder of the desk's log files in the system's file manager; says so when none did.
+    void openLogFolder();
     // Shows the licences page above this screen.
     void openLicences();
 
     QString versionText() const;
     QPushButton* siteEntry() const { return m_site; }
+    QPushButton* logFolderEntry() const { return m_logFolder; }
     QPushButton* licencesButton() const { return m_licences; }
     MessageBar* messageBar() const { return m_messageBar; }
 
@@ -46,6 +49,7 @@ private:
     QLabel* m_publisherHeading;
     QPushButton* m_publisher;
     QPushButton* m_site;
+    QPushButton* m_logFolder;
     QLabel* m_legalHeading;
     QList<QLabel*> m_legal;
     QPushButton* m_licences;

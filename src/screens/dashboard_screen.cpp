@@ -198,6 +198,11 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     });
     connect(m_controller.get(), &OrdersController::secondsToRefreshChanged, m_statusBar,
             &StatusBar::showCountdown);
+    connect(m_controller.get(), &OrdersController::lateTicketsPrinted, this,
+            [this](int count, const QDateTime& since) {
+                showMessage(Language::texts().commandesImprimeesEnRetard(
+                    count, since.toString(QStringLiteral("HH:mm"))));
+            });
     m_idle.start();
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -48,6 +48,7 @@ AutoPrinter::AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService
                          QObject* parent)
     : QObject(parent)
     , m_desk(std::move(desk))
+    , m_clock(clock)
     , m_printerService(std::move(printerService))
     , m_ledger(clock)
     , m_follower(m_printerService, clock) {}
@@ -87,6 +88,34 @@ bool AutoPrinter::shouldPrint(const BrevaloOrder& order) const {
     return !m_ledger.printedRecently(order, PrintLedger::guardWindow(m_desk.settings().refreshInterval));
 }
 
+// By the time the shop gives each order, then by id: the module's entry ids follow the order in
+// which it recorded the orders, which need not be the order the customers placed them in.
+void AutoPrinter::sortOldestFirst(QList<BrevaloOrder>& orders) {
+    // The shop writes its times YYYY-MM-DD HH:MM:SS, so that their texts sort as the times do.
+    std::stable_sort(orders.begin(), orders.end(), [](const BrevaloOrder& a, const BrevaloOrder& b) {
+        if (a.orderDate() != b.orderDate())
+            return a.orderDate() < b.orderDate();
+        return a.id() < b.id();
+    });
+}
+
+// When the desk first saw the order's print request, if that was longer ago than kLateAfter.
+std::optional<QDateTime> AutoPrinter::receivedLate(const BrevaloOrder& order) const {
+    const std::optional<QDateTime> seen = m_ledger.firstSeenAt(order);
+    if (!seen || seen->msecsTo(m_clock->now()) <= std::chrono::milliseconds(kLateAfter).count())
+        return std::nullopt;
+    return seen;
+}
+
+void AutoPrinter::reportCatchUp(const CatchUp& catchUp) {
+    if (catchUp.late == 0 || m_disposed)
+        return;
+    qCInfo(lcOrders).noquote() << QStringLiteral("%1 tickets printed late, the oldest order received at %2")
+                                      .arg(catchUp.late)
+                                      .arg(catchUp.since.toString(Qt::ISODate));
+    emit lateTicketsPrinted(catchUp.late, catchUp.since);
+}
+
 // ---- The run
 
 void AutoPrinter::start(QList<BrevaloOrder> todays) {
@@ -124,8 +153,7 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
     QList<BrevaloOrder> candidates;
     std::copy_if(todays.cbegin(), todays.cend(), std::back_inserter(candidates),
                  [this](const BrevaloOrder& order) { return shouldPrint(order); });
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const BrevaloOrder& a, const BrevaloOrder& b) { return a.id() < b.id(); });
+    sortOldestFirst(candidates);
 
     // A held ticket comes out first once the printer is ready: the orders after it wait behind it
     // rather than pile up in the print queue, and the staff sees why.
@@ -148,18 +176,30 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
     if (!m_desk.settings().printer)
         co_return;
 
+    // Told once the run ends, however it ends: the staff read one message for the whole catch-up.
+    CatchUp catchUp;
+    const auto caughtUp = qScopeGuard([self, &catchUp] {
+        if (self)
+            self->reportCatchUp(catchUp);
+    });
     for (const BrevaloOrder& order : std::as_const(candidates)) {
         if (!m_desk.settings().autoPrintEnabled || m_disposed)
             co_return;
         // A reprint or an earlier ticket of this run may have printed it meanwhile.
         if (!shouldPrint(order))
             continue;
+        const std::optional<QDateTime> late = receivedLate(order);
         try {
-            co_await printOrder(order);
+            co_await printOrder(order, late);
+            if (late && self) {
+                ++catchUp.late;
+                if (!catchUp.since.isValid() || *late < catchUp.since)
+                    catchUp.since = *late;
+            }
         } catch (...) {
             if (!self)
                 co_return;
-            // The orders after this one wait for the next run, which starts again from the lowest id.
+            // The orders after this one wait for the next run, which starts again from the oldest.
             const std::exception_ptr failure = std::current_exception();
             if (const std::optional<HeldPrintJob> held = heldJobOf(failure))
                 m_error = held->ticketMessage(order.ticket().orderReference());
@@ -176,7 +216,8 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
 
 // ---- One ticket
 
-QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder order) {
+QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder order,
+                                                                  std::optional<QDateTime> receivedLate) {
     if (!m_desk.settings().printer)
         throw DeskError(Language::texts().aucuneImprimante());
     // One press while the ticket waits in the print queue would bring a second one with it.
@@ -205,13 +246,17 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
         m_ledger.recordStarted(order);
         const std::optional<ShopInfo>& shop = m_desk.shopInfo();
         const QList<TicketLine> lines =
-            OrderTicketBuilder::build(order, shop ? shop->shopName() : kDefaultShopName);
+            OrderTicketBuilder::build(order, shop ? shop->shopName() : kDefaultShopName, receivedLate);
         PrinterFollower::Moved moved = [self](const PrinterConfig& lost, const PrinterConfig& found) {
             if (self)
                 self->adoptMovedPrinter(lost, found);
         };
+        QString ticketName =
+            QStringLiteral("Ticket of order %1 (#%2)").arg(id).arg(order.ticket().orderReference());
+        if (receivedLate)
+            ticketName += QStringLiteral(", late, received at ") + receivedLate->toString(Qt::ISODate);
         status = co_await m_follower.printLines(config, lines, m_desk.settings().refreshInterval,
-                                                std::move(moved));
+                                                std::move(moved), std::move(ticketName));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (const std::optional<HeldPrintJob> held = heldJobOf(failure); held && self) {
@@ -245,13 +290,14 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
     }
     try {
         co_await shop->markPrinted(id);
-        if (self)
+        if (self) {
             m_ledger.markSent(id);
+            logMarkSent(id);
+        }
     } catch (...) {
         // The order keeps showing printed here; the mark is sent again at the next run.
-        qCInfo(lcOrders).noquote() << QStringLiteral("Printed mark of order %1 not recorded: %2")
-                                          .arg(id)
-                                          .arg(errorMessage(std::current_exception()));
+        if (self)
+            logMarkRefused(id, errorMessage(std::current_exception()));
     }
     co_return status;
 }
@@ -352,6 +398,7 @@ QCoro::Task<> AutoPrinter::retryPendingMarks(QList<BrevaloOrder> todays) {
                                         [id](const BrevaloOrder& candidate) { return candidate.id() == id; });
         if (order == todays.cend() || order->printed()) {
             m_ledger.forgetMark(id);
+            m_refusedMarks.remove(id);
             continue;
         }
         // The shop asked for the ticket again since it was printed here (a new print key): the mark
@@ -359,6 +406,7 @@ QCoro::Task<> AutoPrinter::retryPendingMarks(QList<BrevaloOrder> todays) {
         // was printed before its ticket is. The new request is printed and marked on its own.
         if (!m_ledger.hasPrinted(*order)) {
             m_ledger.forgetMark(id);
+            m_refusedMarks.remove(id);
             continue;
         }
         BrevaloApi* shop = m_desk.shop();
@@ -369,11 +417,30 @@ QCoro::Task<> AutoPrinter::retryPendingMarks(QList<BrevaloOrder> todays) {
             if (!self)
                 co_return;
             m_ledger.markSent(id);
+            logMarkSent(id);
         } catch (...) {
             if (!self)
                 co_return;
+            logMarkRefused(id, errorMessage(std::current_exception()));
         }
     }
+}
+
+void AutoPrinter::logMarkSent(qint64 id) {
+    const bool wasRefused = m_refusedMarks.remove(id) > 0;
+    qCInfo(lcOrders).noquote() << QStringLiteral("Printed mark of order %1 sent to the shop%2")
+                                      .arg(id)
+                                      .arg(wasRefused ? QStringLiteral(" at last") : QString());
+}
+
+void AutoPrinter::logMarkRefused(qint64 id, const QString& error) {
+    if (m_refusedMarks.value(id) == error)
+        return;
+    m_refusedMarks.insert(id, error);
+    qCWarning(lcOrders).noquote()
+        << QStringLiteral("Printed mark of order %1 not recorded by the shop: %2; sent again at each run")
+               .arg(id)
+               .arg(error);
 }
 
 } // namespace brevalo

@@ -11,10 +11,12 @@
 #include "services/printing/printer_service.h"
 #include "services/printing/printer_status.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -44,6 +46,9 @@ public:
         // The desk's printer was found again at another address; `lost` is the one it replaces.
         std::function<void(const PrinterConfig& lost, const PrinterConfig& found)> printerMoved = {};
     };
+
+    // A ticket printed this long after the desk first saw its order's print request says so.
+    static constexpr std::chrono::minutes kLateAfter{10};
 
     AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService printerService,
                 QObject* parent = nullptr);
@@ -80,7 +85,7 @@ public:
     // Starts a run over today's orders without waiting for it, unless one is under way.
     void start(QList<BrevaloOrder> todays);
     // One run: sends the pending printed marks again, then prints today's orders that need a
-    // ticket, lowest id first, and stops at the first failure until the next run.
+    // ticket, oldest first, and stops at the first failure until the next run.
     QCoro::Task<> run(QList<BrevaloOrder> todays);
     // Prints the order's ticket again, whatever its printed flag, and tells the shop. While a ticket
     // of the order is already under way, waits for it instead and gives its outcome: one press, one
@@ -95,10 +100,24 @@ signals:
     void changed();
     // The order's ticket came out.
     void printed(qint64 id);
+    // A run printed `count` tickets late, the oldest of their orders received at `since`.
+    void lateTicketsPrinted(int count, const QDateTime& since);
 
 private:
+    // The tickets a run printed late.
+    struct CatchUp {
+        int late = 0;
+        QDateTime since;
+    };
+
     bool shouldPrint(const BrevaloOrder& order) const;
-    QCoro::Task<std::optional<PrinterStatus>> printOrder(BrevaloOrder order);
+    static void sortOldestFirst(QList<BrevaloOrder>& orders);
+    std::optional<QDateTime> receivedLate(const BrevaloOrder& order) const;
+    void reportCatchUp(const CatchUp& catchUp);
+    QCoro::Task<std::optional<PrinterStatus>>
+    printOrder(BrevaloOrder order, std::optional<QDateTime> receivedLate = std::nullopt);
+    void logMarkSent(qint64 id);
+    void logMarkRefused(qint64 id, const QString& error);
     QCoro::Task<> followHeldTickets();
     std::optional<QString> heldTicketNotice(const QList<BrevaloOrder>& todays) const;
     QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
@@ -106,6 +125,7 @@ private:
     void notify();
 
     Desk m_desk;
+    std::shared_ptr<Clock> m_clock;
     PrinterService m_printerService;
     PrintLedger m_ledger;
     PrinterFollower m_follower;
@@ -114,6 +134,9 @@ private:
     // Print keys of held tickets whose queue could not be asked last time, so that the log tells
     // when that starts and ends rather than at every run.
     QSet<QString> m_unansweredHeld;
+    // The error each pending mark was last refused with, so that a mark refused run after run is
+    // logged when that starts, changes and ends.
+    QHash<qint64, QString> m_refusedMarks;
     std::optional<QString> m_error;
     std::optional<QString> m_movedNotice;
     bool m_running = false;

@@ -1,8 +1,10 @@
 #include "services/desk_watchdog.h"
 
+#include "services/log_file.h"
 #include "services/restart_policy.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -25,13 +27,16 @@ Q_LOGGING_CATEGORY(lcWatchdog, "brevalo.watchdog")
 namespace brevalo {
 namespace {
 
-// Every line the watchdog writes goes through here, so that they can be sent elsewhere together:
-// the desk's own log may not be there when the desk keeps crashing.
+// Every line the watchdog writes goes to stderr and to the desk's log file, where the story of a
+// desk that keeps crashing is read afterwards. The file is opened for each line rather than kept:
+// the desk turns the files while it runs, and a file kept open would be written after its turn.
 void log(QtMsgType type, const QString& line) {
     if (type == QtWarningMsg)
         qCWarning(lcWatchdog).noquote() << line;
     else
         qCInfo(lcWatchdog).noquote() << line;
+    LogFile(LogFile::defaultFolder())
+        .write(LogFile::line(type, lcWatchdog().categoryName(), line, QDateTime::currentDateTime()));
 }
 
 #ifndef Q_OS_WIN

@@ -113,6 +113,11 @@ void LedgerDatabase::prepareSchema() {
                                        "day TEXT NOT NULL, started_at INTEGER NOT NULL, sent_at INTEGER)"));
         run(m_database, QStringLiteral("CREATE TABLE IF NOT EXISTS pending_marks ("
                                        "order_id INTEGER PRIMARY KEY, position INTEGER NOT NULL)"));
+        // Added after the first files were written; created in those when they are opened, it starts
+        // empty there: the orders listed before count as first seen at their next refresh.
+        run(m_database, QStringLiteral("CREATE TABLE IF NOT EXISTS sightings ("
+                                       "print_key TEXT PRIMARY KEY, order_id INTEGER NOT NULL, "
+                                       "day TEXT NOT NULL, seen_at INTEGER NOT NULL)"));
         // Files written before tickets could be held in a print queue lack the held job's columns;
         // their rows read as holding none.
         QStringList columns;
@@ -169,6 +174,24 @@ QList<LedgerDatabase::Print> LedgerDatabase::prints() const {
         prints.append(print);
     }
     return prints;
+}
+
+QList<LedgerDatabase::Sighting> LedgerDatabase::sightings() const {
+    QSqlQuery query =
+        run(m_database,
+            QStringLiteral("SELECT print_key, order_id, day, seen_at FROM sightings ORDER BY seen_at"));
+    QList<Sighting> sightings;
+    while (query.next())
+        sightings.append({query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toString(),
+                          query.value(3).toLongLong()});
+    return sightings;
+}
+
+void LedgerDatabase::recordSighting(const Sighting& sighting) {
+    run(m_database,
+        QStringLiteral(
+            "INSERT OR IGNORE INTO sightings (print_key, order_id, day, seen_at) VALUES (?, ?, ?, ?)"),
+        {sighting.printKey, sighting.orderId, sighting.day, sighting.seenAt});
 }
 
 QList<qint64> LedgerDatabase::pendingMarks() const {
@@ -247,13 +270,23 @@ void LedgerDatabase::prune(const QStringList& keptDays, qint64 before) {
             stale.append(query.value(0).toString());
     }
     query.finish();
-    if (stale.isEmpty())
+    QStringList staleSightings;
+    QSqlQuery seen =
+        run(m_database, QStringLiteral("SELECT print_key, day FROM sightings WHERE seen_at <= ?"), {before});
+    while (seen.next()) {
+        if (!keptDays.contains(seen.value(1).toString()))
+            staleSightings.append(seen.value(0).toString());
+    }
+    seen.finish();
+    if (stale.isEmpty() && staleSightings.isEmpty())
         return;
     inTransaction(m_database, [&] {
         for (const QString& key : std::as_const(stale))
             run(m_database, QStringLiteral("DELETE FROM prints WHERE print_key = ?"), {key});
         run(m_database, QStringLiteral("DELETE FROM pending_marks WHERE order_id NOT IN "
                                        "(SELECT order_id FROM prints)"));
+        for (const QString& key : std::as_const(staleSightings))
+            run(m_database, QStringLiteral("DELETE FROM sightings WHERE print_key = ?"), {key});
     });
 }
 

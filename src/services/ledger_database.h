@@ -48,7 +48,16 @@ public:
     const QString& file() const { return m_file; }
     const std::optional<QString>& movedAside() const { return m_movedAside; }
 
+    // When this desk first saw a print key in a list from the shop, in milliseconds since the epoch.
+    struct Sighting {
+        QString printKey;
+        qint64 orderId = 0;
+        QString day;
+        qint64 seenAt = 0;
+    };
+
     QList<Print> prints() const;
+    QList<Sighting> sightings() const;
     // Order ids whose printed mark has not reached the shop, oldest first.
     QList<qint64> pendingMarks() const;
 
@@ -63,13 +72,15 @@ public:
     void recordHeld(const QString& printKey, const QString& queue, int jobId);
     // The print key's ticket is no longer held in a print queue.
     void removeHeld(const QString& printKey);
+    // The print key was seen for the first time; a key seen before keeps its first time.
+    void recordSighting(const Sighting& sighting);
     // The order's pending mark reached the shop or no longer applies.
     void removeMark(qint64 orderId);
     // Forgets the jobs started and never known to reach the printer, except those a print queue
     // holds.
     void removeUnsent();
     // Forgets the prints of the days not in `keptDays` sent (or started) at `before` or earlier,
-    // with their marks.
+    // with their marks, and the print keys of those days first seen at `before` or earlier.
     void prune(const QStringList& keptDays, qint64 before);
 
 private:

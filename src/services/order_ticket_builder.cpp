@@ -12,13 +12,18 @@ QString orDash(const QString& value) {
 
 } // namespace
 
-QList<TicketLine> OrderTicketBuilder::build(const BrevaloOrder& order, const QString& shopName) {
+QList<TicketLine> OrderTicketBuilder::build(const BrevaloOrder& order, const QString& shopName,
+                                            const std::optional<QDateTime>& receivedLate) {
     const TextCatalog& t = Language::texts();
     const OrderTicket ticket = order.ticket();
     const TicketLine& rule = TicketLine::ruleLine();
     constexpr bool bold = true;
 
     QList<TicketLine> lines;
+    // Above the shop's name, where the kitchen looks first: the customer has waited since then.
+    if (receivedLate)
+        lines << TicketLine::single(t.ticketImprimeEnRetard(receivedLate->toString(QStringLiteral("HH:mm"))),
+                                    TicketAlign::center, bold);
     lines << TicketLine::single(orDash(shopName), TicketAlign::center, bold, 1.6) << rule;
 
     if (!order.pickupTime().isEmpty())

@@ -3,6 +3,8 @@
 #include "models/brevalo_order.h"
 #include "services/ticket_line.h"
 
+#include <optional>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -12,8 +14,10 @@ namespace brevalo {
 class OrderTicketBuilder {
 public:
     // Never fails: every empty value has a printed stand-in. The caller passes the shop's name,
-    // or "Brevalo" before any shop information has arrived.
-    static QList<TicketLine> build(const BrevaloOrder& order, const QString& shopName);
+    // or "Brevalo" before any shop information has arrived, and for a ticket that prints late the
+    // time the desk received the order, which its first line gives.
+    static QList<TicketLine> build(const BrevaloOrder& order, const QString& shopName,
+                                   const std::optional<QDateTime>& receivedLate = std::nullopt);
 };
 
 } // namespace brevalo

@@ -47,6 +47,10 @@ OrdersController::OrdersController(OrdersControllerDependencies dependencies, QO
                      }},
                 m_dependencies.clock, m_dependencies.printerService) {
     connect(&m_printer, &AutoPrinter::changed, this, &OrdersController::notify);
+    connect(&m_printer, &AutoPrinter::lateTicketsPrinted, this, [this](int count, const QDateTime& since) {
+        if (!m_disposed)
+            emit lateTicketsPrinted(count, since);
+    });
     connect(&m_printer, &AutoPrinter::printed, this, [this](qint64 id) {
         replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
     });
@@ -292,6 +296,7 @@ QCoro::Task<> OrdersController::refresh() {
             withLocalState.append(withDeskState(order));
         m_orders = merge(withLocalState);
         m_shopError.reset();
+        logShopError();
 
         detectNewOrders(todays);
         if (m_settings.autoPrintEnabled)
@@ -300,12 +305,26 @@ QCoro::Task<> OrdersController::refresh() {
         if (!self)
             co_return;
         m_shopError = errorMessage(std::current_exception());
+        logShopError();
     }
 
     m_loading = false;
     m_refreshing = false;
     scheduleNextRefresh();
     notify();
+}
+
+// Once when the shop starts failing or says something else, once when it answers again; the
+// refreshes in between say nothing new. Only the host is named: the address typed may hold the key.
+void OrdersController::logShopError() {
+    if (m_shopError == m_loggedShopError)
+        return;
+    const QString shop = m_api ? m_api->endpoint().host() : QStringLiteral("(not configured)");
+    if (m_shopError)
+        qCWarning(lcOrders).noquote() << QStringLiteral("Shop %1 failing: %2").arg(shop, *m_shopError);
+    else
+        qCInfo(lcOrders).noquote() << QStringLiteral("Shop %1 answers again").arg(shop);
+    m_loggedShopError = m_shopError;
 }
 
 void OrdersController::scheduleNextRefresh() {

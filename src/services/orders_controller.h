@@ -17,6 +17,7 @@
 #include <optional>
 #include <QCoroTask>
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -141,6 +142,9 @@ public:
 signals:
     void changed();
     void secondsToRefreshChanged(int seconds);
+    // Automatic printing caught up: `count` tickets printed late, the oldest of their orders received
+    // at `since`. Once per run that printed any.
+    void lateTicketsPrinted(int count, const QDateTime& since);
 
 private:
     // A ready e-mail sent from this desk: when, and how the shop writes that time.
@@ -159,6 +163,7 @@ private:
     void pruneLedger();
 
     void detectNewOrders(const QList<BrevaloOrder>& todays);
+    void logShopError();
 
     BrevaloOrder withDeskState(const BrevaloOrder& order) const;
     QList<SharedOrder> merge(const QList<BrevaloOrder>& incoming) const;
@@ -174,6 +179,8 @@ private:
     std::optional<QString> m_selectedDate;
     bool m_loading = false;
     std::optional<QString> m_shopError;
+    // The shop's error as the log last told it, so that it tells each one once.
+    std::optional<QString> m_loggedShopError;
     std::optional<QString> m_dayChangeMessage;
     int m_newOrderSignal = 0;
     int m_secondsToRefresh = static_cast<int>(DeskSettings::kDefaultRefreshInterval.count());

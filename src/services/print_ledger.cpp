@@ -93,6 +93,8 @@ void PrintLedger::load() {
         m_printed.insert(print.printKey, Entry{print.orderId, print.day, steadyNow - age});
     }
     m_pendingMarks = m_database->pendingMarks();
+    for (const LedgerDatabase::Sighting& sighting : m_database->sightings())
+        m_firstSeen.insert(sighting.printKey, FirstSeen{sighting.orderId, sighting.day, sighting.seenAt});
     m_database->removeUnsent();
 }
 
@@ -205,6 +207,20 @@ void PrintLedger::recordSeen(const BrevaloOrder& order) {
     const QString key = printKey(order);
     if (!m_seen.contains(key))
         m_seen.insert(key, Entry{order.id(), dayOf(order), m_clock->steady()});
+    if (m_firstSeen.contains(key))
+        return;
+    const FirstSeen first{order.id(), dayOf(order), wallNow()};
+    m_firstSeen.insert(key, first);
+    write([&](LedgerDatabase& database) {
+        database.recordSighting({key, first.orderId, first.day, first.at});
+    });
+}
+
+std::optional<QDateTime> PrintLedger::firstSeenAt(const BrevaloOrder& order) const {
+    const auto first = m_firstSeen.constFind(printKey(order));
+    if (first == m_firstSeen.cend())
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(first->at);
 }
 
 void PrintLedger::prune(const QStringList& keptDays) {
@@ -216,6 +232,10 @@ void PrintLedger::prune(const QStringList& keptDays) {
         entry = stale(*entry) ? m_printed.erase(entry) : std::next(entry);
     for (auto entry = m_seen.begin(); entry != m_seen.end();)
         entry = stale(*entry) ? m_seen.erase(entry) : std::next(entry);
+    const qint64 wallBefore = wallNow() - kLongestGuardWindow.count();
+    for (auto first = m_firstSeen.begin(); first != m_firstSeen.end();)
+        first = first->at <= wallBefore && !keptDays.contains(first->day) ? m_firstSeen.erase(first)
+                                                                          : std::next(first);
     // A ticket held for a day gone is no longer followed; its job, left queued, may still come out.
     for (auto held = m_held.begin(); held != m_held.end();)
         held = stale(held->entry) ? m_held.erase(held) : std::next(held);
@@ -224,8 +244,7 @@ void PrintLedger::prune(const QStringList& keptDays) {
         return std::none_of(m_printed.cbegin(), m_printed.cend(),
                             [id](const Entry& entry) { return entry.orderId == id; });
     });
-    write(
-        [&](LedgerDatabase& database) { database.prune(keptDays, wallNow() - kLongestGuardWindow.count()); });
+    write([&](LedgerDatabase& database) { database.prune(keptDays, wallBefore); });
 }
 
 } // namespace brevalo

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -98,6 +99,9 @@ public:
     // The order's print key was in a list from the shop before, whatever the order's state then.
     bool hasSeen(const BrevaloOrder& order) const;
     void recordSeen(const BrevaloOrder& order);
+    // When this desk, or one before it on the same file, first saw the order's print key in a list
+    // from the shop, on the computer's clock; none before recordSeen.
+    std::optional<QDateTime> firstSeenAt(const BrevaloOrder& order) const;
 
     // Forgets the print keys of orders of no day in `keptDays` printed or seen longer ago than the
     // longest guard window, with their pending marks.
@@ -118,6 +122,13 @@ private:
         HeldPrintJob job;
     };
 
+    struct FirstSeen {
+        qint64 orderId = 0;
+        QString day;
+        // On the computer's clock, in milliseconds since the epoch: it outlives the run.
+        qint64 at = 0;
+    };
+
     static QString dayOf(const BrevaloOrder& order);
     void recordSent(const QString& key, qint64 orderId, const QString& day);
     qint64 wallNow() const;
@@ -132,8 +143,11 @@ private:
     QList<qint64> m_pendingMarks;
     // Print key -> the job holding its ticket, and when it was started.
     QHash<QString, Held> m_held;
-    // Print key -> when it was first seen.
+    // Print key -> when it was first seen by this run, which announces it once.
     QHash<QString, Entry> m_seen;
+    // Print key -> when it was first seen by any run on this file, in milliseconds since the epoch:
+    // a ticket printed long after it tells so.
+    QHash<QString, FirstSeen> m_firstSeen;
     std::unique_ptr<LedgerDatabase> m_database;
     std::optional<Problem> m_problem;
 };

@@ -27,12 +27,14 @@ void storeMove(const PrinterConfig& lost, const PrinterConfig& found) {
     }
 }
 
-QCoro::Task<std::optional<PrinterStatus>>
-follow(PrinterService printerService, std::shared_ptr<MovedPrinterFinder> finder, PrinterConfig config,
-       QList<TicketLine> lines, std::chrono::milliseconds scanInterval, PrinterFollower::Moved moved) {
+QCoro::Task<std::optional<PrinterStatus>> follow(PrinterService printerService,
+                                                 std::shared_ptr<MovedPrinterFinder> finder,
+                                                 PrinterConfig config, QList<TicketLine> lines,
+                                                 std::chrono::milliseconds scanInterval,
+                                                 PrinterFollower::Moved moved, QString ticketName) {
     std::exception_ptr unreachable;
     try {
-        co_return co_await printerService.printLines(config, lines);
+        co_return co_await printerService.printLines(config, lines, ticketName);
     } catch (const UnreachablePrinter&) {
         // Nothing was sent: the ticket may go to the same printer elsewhere.
         if (!MovedPrinterFinder::canFollow(config))
@@ -46,7 +48,7 @@ follow(PrinterService printerService, std::shared_ptr<MovedPrinterFinder> finder
     storeMove(config, *found);
     if (moved)
         moved(config, *found);
-    co_return co_await printerService.printLines(*found, lines);
+    co_return co_await printerService.printLines(*found, lines, ticketName);
 }
 
 } // namespace
@@ -59,9 +61,9 @@ PrinterFollower::PrinterFollower(PrinterService printerService, std::shared_ptr<
 QCoro::Task<std::optional<PrinterStatus>> PrinterFollower::printLines(PrinterConfig config,
                                                                       QList<TicketLine> lines,
                                                                       std::chrono::milliseconds scanInterval,
-                                                                      Moved moved) const {
+                                                                      Moved moved, QString ticketName) const {
     return follow(m_printerService, m_finder, std::move(config), std::move(lines), scanInterval,
-                  std::move(moved));
+                  std::move(moved), std::move(ticketName));
 }
 
 } // namespace brevalo

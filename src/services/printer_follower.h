@@ -30,9 +30,11 @@ public:
                     MovedPrinterFinder::Sources sources = MovedPrinterFinder::Sources::system());
 
     // The printer's status after the ticket, as PrinterService::printLines gives it.
-    // `scanInterval`: the shortest time between two scans for the printer. May outlive this object.
+    // `scanInterval`: the shortest time between two scans for the printer; `ticketName` names the
+    // ticket in the log (PrinterService::printLines). May outlive this object.
     QCoro::Task<std::optional<PrinterStatus>> printLines(PrinterConfig config, QList<TicketLine> lines,
-                                                         std::chrono::milliseconds scanInterval, Moved moved) const;
+                                                         std::chrono::milliseconds scanInterval, Moved moved,
+                                                         QString ticketName = {}) const;
 
 private:
     PrinterService m_printerService;

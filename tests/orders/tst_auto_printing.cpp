@@ -1,14 +1,15 @@
 // Automatic printing end to end: the desk polls the demo shop and prints on the virtual printer.
 
-#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <memory>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,7 +31,9 @@ private slots:
     void init();
     void cleanup();
 
-    void startupPrintsTodaysUnprintedOrdersOnceInIdOrder();
+    void startupPrintsTodaysUnprintedOrdersOnceOldestFirst();
+    void catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo_data();
+    void catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo();
     void excludedOrderIsPrintedButNotAnnouncedOnceMovedOut();
     void newPrintRequestIsPrintedAgainAtOnce();
     void guardWindowHoldsBackSecondPrint_data();
@@ -54,7 +57,8 @@ private slots:
 
 private:
     QString shopName() const { return m_desk->shopInfo() ? m_desk->shopInfo()->shopName() : QString(); }
-    QString jobDifference(int job, qint64 orderId);
+    QString jobDifference(int job, qint64 orderId,
+                          const std::optional<QDateTime>& receivedLate = std::nullopt);
 
     std::unique_ptr<VirtualPrinterProcess> m_printer;
 };
@@ -70,15 +74,17 @@ void AutoPrintingTest::cleanup() {
     m_printer.reset();
 }
 
-QString AutoPrintingTest::jobDifference(int job, qint64 orderId) {
+QString AutoPrintingTest::jobDifference(int job, qint64 orderId,
+                                        const std::optional<QDateTime>& receivedLate) {
     const QStringList jobs = m_printer->jobFiles();
     if (job >= jobs.size())
         return QStringLiteral("no job %1").arg(job);
-    return differenceFromTicket(jobs[job], m_shop->order(orderId), shopName());
+    return differenceFromTicket(jobs[job], m_shop->order(orderId), shopName(), receivedLate);
 }
 
-void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceInIdOrder() {
-    // Stored out of id order; beside them, an order already printed and one of the day before.
+void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceOldestFirst() {
+    // Placed by the customers in another order than the shop's entry ids; beside them, an order
+    // already printed and one of the day before.
     m_shop->addOrders({todayOrder(7, "10:05:00"), todayOrder(3, "10:40:00"), todayOrder(5, "10:20:00"),
                        todayOrder(2, "09:00:00", {{"printed", 1}}),
                        QJsonObject{{"id", 1}, {"order_date", "2026-03-06 18:00:00"}, {"printed", 0}}});
@@ -89,13 +95,15 @@ void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceInIdOrder() {
 
     QCOMPARE(*m_sounds, 1);
     QCOMPARE(m_desk->newOrderSignal(), 1);
-    QCOMPARE(m_watch->printStarts, (QList<qint64>{3, 5, 7}));
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{7, 5, 3}));
     QVERIFY(m_printer->waitForJobs(3));
     QCOMPARE(m_printer->jobFiles().size(), 3);
-    QCOMPARE(jobDifference(0, 3), QString());
+    QCOMPARE(jobDifference(0, 7), QString());
     QCOMPARE(jobDifference(1, 5), QString());
-    QCOMPARE(jobDifference(2, 7), QString());
-    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), (QStringList{"3", "5", "7"}));
+    QCOMPARE(jobDifference(2, 3), QString());
+    QCOMPARE(requestedIds(*m_shop, kMarkPrinted), (QStringList{"7", "5", "3"}));
+    // Nothing waited: no ticket and no message says late.
+    QVERIFY(m_watch->catchUps.isEmpty());
     // Shown printed from the prints themselves, before the shop is asked again.
     QCOMPARE(requestCount(*m_shop, QStringLiteral("orders")), 1);
     QCOMPARE(m_desk->orders().size(), 4);
@@ -110,6 +118,67 @@ void AutoPrintingTest::startupPrintsTodaysUnprintedOrdersOnceInIdOrder() {
     QCOMPARE(*m_sounds, 1);
     QCOMPARE(m_desk->newOrderSignal(), 1);
     QCOMPARE(requestedIds(*m_shop, kMarkPrinted).size(), 3);
+}
+
+void AutoPrintingTest::catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo_data() {
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("printer back") << false << "en"
+                                  << "2 orders printed late since 09:00";
+    // When the desk first saw the orders is kept across the restart.
+    QTest::newRow("desk started again") << true << "fr"
+                                        << "2 commandes imprimées en retard depuis 09:00";
+    QTest::newRow("printer back, in Spanish") << false << "es"
+                                              << "2 pedidos impresos con retraso desde 09:00";
+}
+
+void AutoPrintingTest::catchUpPrintsOldestFirstAndOnlyLateTicketsSaySo() {
+    QFETCH(bool, restart);
+    QFETCH(QString, language);
+    QFETCH(QString, message);
+    Language::apply(language);
+    const auto english = qScopeGuard([] { Language::apply(QStringLiteral("en")); });
+    const QDateTime seen = m_clock->now();
+    m_shop->addOrders({todayOrder(9, "08:40:00"), todayOrder(4, "08:55:00")});
+    writePreferences(shopPreferences(*m_shop), networkPrinter(m_printer->port()));
+    QVERIFY(m_printer->setFault(QStringLiteral("refuse")));
+    startDesk();
+    settle();
+    QVERIFY(m_desk->printError());
+
+    // Just past the limit, a customer's order placed between the two reaches the desk with the
+    // printer back: it has not waited.
+    if (restart) {
+        m_watch.reset();
+        m_desk.reset();
+    } else {
+        m_watch->printStarts.clear();
+    }
+    m_shop->addOrders({todayOrder(2, "08:50:00")});
+    QVERIFY(m_printer->setFault(QStringLiteral("none")));
+    m_clock->advance(10min + 1s);
+    if (restart)
+        startDesk();
+    settle();
+
+    QCOMPARE(m_watch->printStarts, (QList<qint64>{9, 2, 4}));
+    QVERIFY(m_printer->waitForJobs(3));
+    QCOMPARE(m_printer->jobFiles().size(), 3);
+    QCOMPARE(jobDifference(0, 9, seen), QString());
+    QCOMPARE(jobDifference(1, 2), QString());
+    QCOMPARE(jobDifference(2, 4, seen), QString());
+    // One message for the whole catch-up.
+    QCOMPARE(m_watch->catchUps, (QList<std::pair<int, QDateTime>>{{2, seen}}));
+    QCOMPARE(Language::texts().commandesImprimeesEnRetard(2, seen.toString(QStringLiteral("HH:mm"))),
+             message);
+    // BREVALO_SCREENSHOTS=FOLDER keeps a late ticket and one on time, as they came out.
+    if (const QString shots = qEnvironmentVariable("BREVALO_SCREENSHOTS"); !shots.isEmpty()) {
+        QFile::copy(m_printer->jobFiles().at(0),
+                    QDir(shots).filePath(QStringLiteral("late-ticket-%1.png").arg(language)));
+        QFile::copy(m_printer->jobFiles().at(1),
+                    QDir(shots).filePath(QStringLiteral("on-time-ticket-%1.png").arg(language)));
+    }
 }
 
 void AutoPrintingTest::excludedOrderIsPrintedButNotAnnouncedOnceMovedOut() {

@@ -4,15 +4,15 @@
 // credential store, the preferences file no longer holds it. The shop client's own messages are
 // covered in tests/api; here the whole desk is watched.
 
-#include "support/desk_fixture.h"
 #include "l10n/language.h"
 #include "services/security_key_store.h"
 #include "support/demo_shop_process.h"
+#include "support/desk_fixture.h"
 #include "support/secret_service.h"
+#include "support/stderr_capture.h"
 #include "support/task_outcome.h"
 #include "support_printer/virtual_printer_process.h"
 
-#include <cstdio>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -23,10 +23,8 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QUrl>
-#include <unistd.h>
 
 using namespace brevalo;
 using namespace std::chrono_literals;
@@ -86,37 +84,6 @@ void keepMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (gPreviousHandler)
         gPreviousHandler(type, context, message);
 }
-
-// Sends everything written to stderr (file descriptor 2) to a file while it lives.
-class StderrCapture {
-public:
-    StderrCapture() {
-        if (!m_file.open())
-            return;
-        std::fflush(stderr);
-        m_saved = ::dup(2);
-        ::dup2(m_file.handle(), 2);
-    }
-    ~StderrCapture() { stop(); }
-
-    // Gives stderr back and returns what was written meanwhile.
-    QString stop() {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, 2);
-            ::close(m_saved);
-            m_saved = -1;
-            m_file.seek(0);
-            m_text = QString::fromUtf8(m_file.readAll());
-        }
-        return m_text;
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QString m_text;
-};
 
 // A certificate no one trusts, for a shop whose TLS handshake fails; null when openssl failed.
 QSslConfiguration untrustedCertificate(const QTemporaryDir& dir) {

@@ -88,6 +88,7 @@ private slots:
     void ticketUnderWayAtTheStopIsPrintedAgain();
     void heldTicketIsFollowedAcrossRestartsUntilItsJobEnds();
     void fileOfAnEarlierVersionIsReadAndKeepsHeldTickets();
+    void firstSightingOfEachPrintRequestOutlivesRestarts();
     void pruningForgetsOnlyOldPrintsOfDaysNoLongerShown_data();
     void pruningForgetsOnlyOldPrintsOfDaysNoLongerShown();
     void unusableFileLeavesTheRecordInMemory_data();
@@ -330,12 +331,39 @@ void PrintLedgerTest::fileOfAnEarlierVersionIsReadAndKeepsHeldTickets() {
         QCOMPARE(ledger.pendingMarks(), QList<qint64>{1});
         ledger.recordStarted(order(2));
         ledger.recordHeld(order(2), {QStringLiteral("Counter"), 8, PrintHold::queueStopped});
+        ledger.recordSeen(order(3));
     }
     PrintLedger restarted(m_clock);
     restarted.open(m_file);
     QVERIFY(!restarted.problem());
     QVERIFY(restarted.hasPrinted(order(1)));
     QCOMPARE(restarted.heldJob(order(2)).value_or(HeldPrintJob{}).id, 8);
+    QCOMPARE(restarted.firstSeenAt(order(3)), std::optional<QDateTime>(m_clock->now()));
+}
+
+void PrintLedgerTest::firstSightingOfEachPrintRequestOutlivesRestarts() {
+    const QDateTime first = m_clock->now();
+    {
+        PrintLedger ledger(m_clock);
+        ledger.open(m_file);
+        QVERIFY(!ledger.firstSeenAt(order(1)));
+        ledger.recordSeen(order(1));
+        m_clock->advance(5min);
+        ledger.recordSeen(order(1));
+        QCOMPARE(ledger.firstSeenAt(order(1)), std::optional<QDateTime>(first));
+    }
+    m_clock->advance(20min);
+    PrintLedger restarted(m_clock);
+    restarted.open(m_file);
+    // Seen again after the restart, the order keeps its first time; announced again, as after any
+    // restart.
+    QVERIFY(!restarted.hasSeen(order(1)));
+    restarted.recordSeen(order(1));
+    QCOMPARE(restarted.firstSeenAt(order(1)), std::optional<QDateTime>(first));
+    // The shop's new request for a ticket is a new sighting.
+    QVERIFY(!restarted.firstSeenAt(printRequestedAgain(1)));
+    restarted.recordSeen(printRequestedAgain(1));
+    QCOMPARE(restarted.firstSeenAt(printRequestedAgain(1)), std::optional<QDateTime>(m_clock->now()));
 }
 
 void PrintLedgerTest::pruningForgetsOnlyOldPrintsOfDaysNoLongerShown_data() {
@@ -369,8 +397,10 @@ void PrintLedgerTest::pruningForgetsOnlyOldPrintsOfDaysNoLongerShown() {
     QCOMPARE(ledger.hasPrinted(order(1)), kept);
     QCOMPARE(ledger.hasSeen(order(1)), kept);
     QCOMPARE(ledger.hasPendingMark(1), kept);
+    QCOMPARE(ledger.firstSeenAt(order(1)).has_value(), kept);
     QCOMPARE(restarted.hasPrinted(order(1)), kept);
     QCOMPARE(restarted.hasPendingMark(1), kept);
+    QCOMPARE(restarted.firstSeenAt(order(1)).has_value(), kept);
 }
 
 void PrintLedgerTest::unusableFileLeavesTheRecordInMemory_data() {

@@ -6,15 +6,16 @@
 #include "components/screen_stack.h"
 #include "components/theme.h"
 #include "l10n/language.h"
-#include "support/desk_fixture.h"
 #include "screens/about_screen.h"
 #include "screens/dashboard_screen.h"
 #include "screens/licences_page.h"
 #include "screens/print_test_screen.h"
 #include "screens/settings_screen.h"
 #include "screens/setup_parts.h"
+#include "services/log_file.h"
 #include "services/ticket_renderer.h"
 #include "setup_screens/recording_driver_printer.h"
+#include "support/desk_fixture.h"
 #include "support_printer/virtual_printer_process.h"
 
 #include <QAccessible>
@@ -49,6 +50,7 @@ private slots:
     void versionTextPerLanguage_data();
     void versionTextPerLanguage();
     void webEntryThatCannotOpenSaysSo();
+    void logFolderEntryNamesTheFolderAndSaysWhenItCannotOpen();
     void licencesListEveryLinkedComponent();
 
     // Every screen
@@ -267,6 +269,21 @@ void SetupScreensTest::webEntryThatCannotOpenSaysSo() {
     QTRY_VERIFY(screen->messageBar()->isVisible());
     QCOMPARE(screen->messageBar()->text(), QStringLiteral("Cannot open https://www.talvenor.com"));
     QVERIFY(!screen->messageBar()->isError());
+}
+
+void SetupScreensTest::logFolderEntryNamesTheFolderAndSaysWhenItCannotOpen() {
+    setLanguage(QStringLiteral("en"));
+    auto* screen = new AboutScreen;
+    push(screen);
+    const QString folder = QDir::toNativeSeparators(LogFile::defaultFolder());
+    QVERIFY2(folder.endsWith(QStringLiteral("Talvenor/Brevalo/log")), qPrintable(folder));
+    QCOMPARE(screen->logFolderEntry()->accessibleName(), QStringLiteral("Open the log folder"));
+    QCOMPARE(screen->logFolderEntry()->accessibleDescription(),
+             QStringLiteral("What the desk did, day after day: ") + folder);
+    // Nor has it a file manager.
+    press(screen->logFolderEntry());
+    QTRY_VERIFY(screen->messageBar()->isVisible());
+    QCOMPARE(screen->messageBar()->text(), QStringLiteral("Cannot open ") + folder);
 }
 
 void SetupScreensTest::licencesListEveryLinkedComponent() {

@@ -195,6 +195,8 @@ private:
         QString day;
         QString key;
         bool excluded = false;
+        // The print key the desk has seen in a list from the shop, once it has.
+        QString seenKey;
     };
 
     // One refresh at the next due time, then the printing it started; false when it did not end.
@@ -207,6 +209,9 @@ private:
     qint64 ledgerKiB() const;
     void addOrders(int count);
     void renewPrintRequest();
+    // Notes the print keys the desk saw for the first time in its last refresh: a ticket printed
+    // long after says since when, and is known by that too.
+    void noteSightings();
     void countNewTickets();
     // Faults off, clean cycles, then every order of the day checked against the shop and the printer.
     void endDay();
@@ -288,6 +293,23 @@ void DeskSoakTest::startDesk() {
     QVERIFY(!started->error);
     QVERIFY(waitUntil([this] { return !m_desk->autoPrinting(); }, kCycleLimit));
     QCOMPARE(m_desk->ledgerProblem(), std::nullopt);
+    noteSightings();
+}
+
+void DeskSoakTest::noteSightings() {
+    // The manual clock stood still through the refresh, so that now is when the desk saw them.
+    const QDateTime now = m_clock->now();
+    for (const SharedOrder& shown : m_desk->orders()) {
+        const auto order = m_orders.find(shown->id());
+        if (order == m_orders.end() || order->seenKey == order->key ||
+            QStringLiteral("%1|%2|%3").arg(shown->id()).arg(shown->orderDate(), shown->printRequestedAt()) !=
+                order->key)
+            continue;
+        order->seenKey = order->key;
+        const RenderedTicket late =
+            TicketRenderer::forPaper(80).render(OrderTicketBuilder::build(*shown, kShopName, now));
+        m_ticketOwners.insert(fingerprintOf(late), order->id);
+    }
 }
 
 void DeskSoakTest::forgetPastDays() {
@@ -344,7 +366,7 @@ void DeskSoakTest::addOrders(int count) {
             order.id(),
             Order{order.id(), day,
                   QStringLiteral("%1|%2|%3").arg(order.id()).arg(order.orderDate(), order.printRequestedAt()),
-                  order.stateId() == 6});
+                  order.stateId() == 6, QString()});
     }
 }
 
@@ -372,6 +394,7 @@ void DeskSoakTest::renewPrintRequest() {
 }
 
 void DeskSoakTest::countNewTickets() {
+    noteSightings();
     const int written = m_printer->command(QStringLiteral("jobs")).toInt();
     QVERIFY2(m_printer->waitForJobs(written), "the printer's job lines did not arrive");
     const QStringList jobs = m_printer->jobFiles();

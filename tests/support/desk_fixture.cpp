@@ -82,9 +82,10 @@ qsizetype requestCount(DemoShopProcess& shop, const QString& action) {
     return count;
 }
 
-QString differenceFromTicket(const QString& jobPath, const BrevaloOrder& order, const QString& shopName) {
+QString differenceFromTicket(const QString& jobPath, const BrevaloOrder& order, const QString& shopName,
+                             const std::optional<QDateTime>& receivedLate) {
     const RenderedTicket ticket =
-        TicketRenderer::forPaper(80).render(OrderTicketBuilder::build(order, shopName));
+        TicketRenderer::forPaper(80).render(OrderTicketBuilder::build(order, shopName, receivedLate));
     const QString difference = differenceFromTicket(jobPath, ticket);
     return difference.isEmpty() ? difference
                                 : QStringLiteral("%1 (ticket of order %2)").arg(difference).arg(order.id());
@@ -131,6 +132,10 @@ DeskWatch::DeskWatch(OrdersController& controller) {
         m_printing = printing;
     });
     connect(&controller, &OrdersController::secondsToRefreshChanged, this, [this] { ++countdownChanges; });
+    connect(&controller, &OrdersController::lateTicketsPrinted, this,
+            [this](int count, const QDateTime& since) {
+                catchUps.append({count, since});
+            });
 }
 
 OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock, std::shared_ptr<int> sounds,

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -59,8 +60,9 @@ QStringList requestedIds(DemoShopProcess& shop, const QString& action);
 qsizetype requestCount(DemoShopProcess& shop, const QString& action);
 
 // Empty when the printed job image is exactly the ticket of `order` (as the desk lays it out for
-// 80 mm paper), otherwise where it differs.
-QString differenceFromTicket(const QString& jobPath, const BrevaloOrder& order, const QString& shopName);
+// 80 mm paper, printed late when `receivedLate` is given), otherwise where it differs.
+QString differenceFromTicket(const QString& jobPath, const BrevaloOrder& order, const QString& shopName,
+                             const std::optional<QDateTime>& receivedLate = std::nullopt);
 
 // The order the controller shows with this id, or none.
 std::optional<BrevaloOrder> shownOrder(const OrdersController& controller, qint64 id);
@@ -101,6 +103,8 @@ public:
     int changes = 0;
     int countdownChanges = 0;
     QList<qint64> printStarts;
+    // Each catch-up announced: how many tickets printed late, and since when.
+    QList<std::pair<int, QDateTime>> catchUps;
 
 private:
     QSet<qint64> m_printing;

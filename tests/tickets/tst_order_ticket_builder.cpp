@@ -1,7 +1,8 @@
-#include "models/brevalo_order.h"
 #include "l10n/language.h"
+#include "models/brevalo_order.h"
 #include "services/order_ticket_builder.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -309,6 +310,31 @@ private slots:
                  start + dueBlock + end);
         QCOMPARE(describe(OrderTicketBuilder::build(orderWith(paidInFull, noProducts), shop)),
                  start + QStringList{"{C B x2} " + texts[paid]} + end);
+    }
+
+    // A ticket printed late gains one line above everything else, in each language; the rest of it,
+    // and any ticket that did not wait, is as it always was.
+    void lateTicketStartsWithWhenTheOrderWasReceived_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lateLine");
+        QTest::newRow("fr") << "fr"
+                            << "{C B} Imprimé en retard — commande reçue à 19:42";
+        QTest::newRow("es") << "es"
+                            << "{C B} Impreso con retraso — pedido recibido a las 19:42";
+        QTest::newRow("en") << "en"
+                            << "{C B} Printed late — order received at 19:42";
+    }
+
+    void lateTicketStartsWithWhenTheOrderWasReceived() {
+        QFETCH(QString, language);
+        QFETCH(QString, lateLine);
+        Language::apply(language);
+        const BrevaloOrder order = orderWith({}, {});
+        const QString shop = QStringLiteral("Boulangerie Léa");
+        const QStringList onTime = describe(OrderTicketBuilder::build(order, shop));
+        const QDateTime received(QDate(2026, 12, 15), QTime(19, 42, 59));
+        QCOMPARE(describe(OrderTicketBuilder::build(order, shop, received)), QStringList{lateLine} + onTime);
+        QCOMPARE(describe(OrderTicketBuilder::build(order, shop, std::nullopt)), onTime);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "l10n/desk_error.h"
 #include "l10n/language.h"
+#include "services/error_message.h"
 #include "services/printing/bluetooth_spp_service.h"
 #ifdef Q_OS_WIN
 #include "services/printing/windows/windows_raw_transport.h"
@@ -128,12 +129,11 @@ template <typename T> QCoro::Task<T> PrinterService::enqueue(std::function<QCoro
     co_return co_await job();
 }
 
-QCoro::Task<std::optional<PrinterStatus>> PrinterService::printLines(PrinterConfig config,
-                                                                     QList<TicketLine> lines) const {
+QCoro::Task<std::optional<PrinterStatus>>
+PrinterService::printLines(PrinterConfig config, QList<TicketLine> lines, QString ticketName) const {
     return enqueue<std::optional<PrinterStatus>>(
-        [dependencies = m_dependencies, config = std::move(config), lines = std::move(lines)] {
-            return printJob(dependencies, config, lines);
-        });
+        [dependencies = m_dependencies, config = std::move(config), lines = std::move(lines),
+         ticketName = std::move(ticketName)] { return printJob(dependencies, config, lines, ticketName); });
 }
 
 QCoro::Task<std::optional<PrinterStatus>> PrinterService::printText(PrinterConfig config,
@@ -163,9 +163,12 @@ QCoro::Task<HeldJobState> PrinterService::heldJobState(HeldPrintJob job) const {
 }
 
 // One print job: render, encode, open, write, read the status back, close.
-QCoro::Task<std::optional<PrinterStatus>>
-PrinterService::printJob(Dependencies dependencies, PrinterConfig config, QList<TicketLine> lines) {
+QCoro::Task<std::optional<PrinterStatus>> PrinterService::printJob(Dependencies dependencies,
+                                                                   PrinterConfig config,
+                                                                   QList<TicketLine> lines,
+                                                                   QString ticketName) {
     const RenderedTicket ticket = TicketRenderer::forPaper(config.paperMm()).render(lines);
+    const QString job = ticketName.isEmpty() ? QStringLiteral("Job") : ticketName + QStringLiteral(": job");
 
     if (printsThroughDriver(config)) {
         co_await dependencies.driverPrinter->printTicket(config.address(), ticket);
@@ -173,31 +176,31 @@ PrinterService::printJob(Dependencies dependencies, PrinterConfig config, QList<
     }
 
     const TicketEncoder& encoder = encoderFor(config.language());
-    const QByteArray job = jobBytes(encoder.encode(ticket));
+    const QByteArray bytes = jobBytes(encoder.encode(ticket));
     const std::unique_ptr<PrinterTransport> transport = dependencies.transportFactory(config);
     std::optional<PrinterStatus> status;
     try {
         status = co_await overOpenLink<std::optional<PrinterStatus>>(
-            *transport, config,
-            [&](PrinterTransport& link) -> QCoro::Task<std::optional<PrinterStatus>> {
-                co_await link.write(job);
+            *transport, config, [&](PrinterTransport& link) -> QCoro::Task<std::optional<PrinterStatus>> {
+                co_await link.write(bytes);
                 if (!link.readsStatus())
                     co_return std::nullopt;
                 const std::optional<QByteArray> reply =
                     co_await link.query(statusQueryFor(config.language()), statusLengthFor(config.language()),
-                                        link.deliveryTimeout(job.size()));
+                                        link.deliveryTimeout(bytes.size()));
                 co_await dependencies.pause(kStatusPause);
                 co_return statusFrom(encoder, reply);
             });
     } catch (...) {
-        qCWarning(lcPrinting).noquote() << QStringLiteral("Job of %1 bytes (%2 x %3 dots) to %4 failed")
-                                               .arg(job.size())
+        qCWarning(lcPrinting).noquote() << QStringLiteral("%1 of %2 bytes (%3 x %4 dots) to %5 failed: %6")
+                                               .arg(job)
+                                               .arg(bytes.size())
                                                .arg(ticket.width)
                                                .arg(ticket.height)
-                                               .arg(describe(config));
+                                               .arg(describe(config), errorMessage(std::current_exception()));
         throw;
     }
-    qCInfo(lcPrinting).noquote() << "Job of" << job.size() << "bytes sent to" << describe(config)
+    qCInfo(lcPrinting).noquote() << job << "of" << bytes.size() << "bytes sent to" << describe(config)
                                  << "status:" << (status ? status->description() : QStringLiteral("none"));
     co_return status;
 }

@@ -45,8 +45,10 @@ public:
 
     // Renders the lines for the configured paper, then prints them through the printer's driver (a
     // installed printer in driver mode, no status) or as the printer's own commands over a transport,
-    // followed by a status query where the transport can read one back.
-    QCoro::Task<std::optional<PrinterStatus>> printLines(PrinterConfig config, QList<TicketLine> lines) const;
+    // followed by a status query where the transport can read one back. `ticketName` says in the log
+    // whose ticket the job is ("Ticket of order 12 (#XKBKNABJK)"), when it is an order's.
+    QCoro::Task<std::optional<PrinterStatus>> printLines(PrinterConfig config, QList<TicketLine> lines,
+                                                         QString ticketName = {}) const;
     // Prints a plain text under a "Brevalo" title (textLines).
     QCoro::Task<std::optional<PrinterStatus>> printText(PrinterConfig config, QString text) const;
     QCoro::Task<std::optional<PrinterStatus>> printTestPage(PrinterConfig config) const;
@@ -81,8 +83,8 @@ private:
     };
 
     template <typename T> static QCoro::Task<T> enqueue(std::function<QCoro::Task<T>()> job);
-    static QCoro::Task<std::optional<PrinterStatus>> printJob(Dependencies dependencies,
-                                                               PrinterConfig config, QList<TicketLine> lines);
+    static QCoro::Task<std::optional<PrinterStatus>> printJob(Dependencies dependencies, PrinterConfig config,
+                                                              QList<TicketLine> lines, QString ticketName);
     static QCoro::Task<std::optional<PrinterStatus>> checkJob(Dependencies dependencies,
                                                                PrinterConfig config);
 
