@@ -42,7 +42,7 @@ constexpr int kColumnMaxWidth = 720;
 QCoro::Task<> playNewOrderSound() {
     // The service lives in this task, so the screen may go while the sound plays.
     const auto sound = std::make_unique<AlertSoundService>();
-    co_await sound->playNewOrder();
+    co_await sound->play();
 }
 
 } // namespace

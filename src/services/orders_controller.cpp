@@ -31,7 +31,7 @@ OrdersControllerDependencies withClock(OrdersControllerDependencies dependencies
 
 QCoro::Task<> playNewOrderChime() {
     AlertSoundService sound;
-    co_await sound.playNewOrder();
+    co_await sound.play();
 }
 
 OrdersController::OrdersController(OrdersControllerDependencies dependencies, QObject* parent)
