@@ -34,6 +34,11 @@ QCoro::Task<> playNewOrderChime() {
     co_await sound.play();
 }
 
+QCoro::Task<> playAlarmSound() {
+    AlertSoundService sound(AlertSoundService::Sound::alarm);
+    co_await sound.play();
+}
+
 OrdersController::OrdersController(OrdersControllerDependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_dependencies(withClock(std::move(dependencies)))
@@ -45,8 +50,10 @@ OrdersController::OrdersController(OrdersControllerDependencies dependencies, QO
                          if (m_settings.printer == lost)
                              m_settings.printer = found;
                      }},
-                m_dependencies.clock, m_dependencies.printerService) {
+                m_dependencies.clock, m_dependencies.printerService)
+    , m_alarm(m_dependencies.clock) {
     connect(&m_printer, &AutoPrinter::changed, this, &OrdersController::notify);
+    followAlarm();
     connect(&m_printer, &AutoPrinter::printed, this, [this](qint64 id) {
         replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
     });
@@ -107,6 +114,7 @@ QCoro::Task<> OrdersController::init() {
         co_return;
     // The first refresh has already run: the tick only counts down to the next one.
     m_timer = m_dependencies.clock->every(kTickPeriod, [this] { tick(); });
+    m_alarm.start();
 }
 
 void OrdersController::dispose() {
@@ -115,6 +123,7 @@ void OrdersController::dispose() {
     m_disposed = true;
     m_printer.dispose();
     m_timer.reset();
+    m_alarm.stop();
     if (m_api)
         m_api->close();
 }
@@ -145,6 +154,10 @@ QCoro::Task<> OrdersController::reloadSettings() {
     m_settings = std::move(settings);
     if (!m_settings.autoPrintEnabled)
         m_printer.clearError();
+    m_alarm.setSettings({.enabled = m_settings.alarmEnabled,
+                         .autoPrint = m_settings.autoPrintEnabled,
+                         .sound = m_settings.soundEnabled,
+                         .repeatChime = m_settings.repeatSound});
 
     m_shopError.reset();
     connectShop();
@@ -265,6 +278,7 @@ QCoro::Task<> OrdersController::refresh() {
         }
 
         handleDayChange();
+        m_alarm.setToday(today());
 
         const QString day = today();
         const QList<BrevaloOrder> todays = co_await client().fetchOrders(day);
@@ -292,14 +306,18 @@ QCoro::Task<> OrdersController::refresh() {
             withLocalState.append(withDeskState(order));
         m_orders = merge(withLocalState);
         m_shopError.reset();
+        m_alarm.shopReached();
 
         detectNewOrders(todays);
-        if (m_settings.autoPrintEnabled)
+        if (m_settings.autoPrintEnabled) {
+            m_printDay = day;
             m_printer.start(todays);
+        }
     } catch (...) {
         if (!self)
             co_return;
         m_shopError = errorMessage(std::current_exception());
+        m_alarm.shopFailed(*m_shopError);
     }
 
     m_loading = false;
@@ -425,7 +443,40 @@ void OrdersController::detectNewOrders(const QList<BrevaloOrder>& todays) {
     if (!m_printer.recordSeen(todays))
         return;
     ++m_newOrderSignal;
+    m_alarm.newOrders();
     if (m_settings.soundEnabled)
+        startDetached(m_dependencies.playNewOrder(), lcOrders(),
+                      QStringLiteral("New-order sound not played"));
+}
+
+// ---- Alarm
+
+void OrdersController::followAlarm() {
+    connect(&m_printer, &AutoPrinter::changed, this, &OrdersController::showUnprintedToAlarm);
+    connect(&m_alarm, &Alarm::changed, this, &OrdersController::notify);
+    connect(&m_alarm, &Alarm::soundDue, this, &OrdersController::playDueSound);
+    connect(&m_alarm, &Alarm::backToNormal, this, [this] {
+        if (!m_disposed)
+            emit backToNormal();
+    });
+}
+
+void OrdersController::showUnprintedToAlarm() {
+    const std::optional<AutoPrinter::Unprinted>& unprinted = m_printer.unprinted();
+    if (!unprinted) {
+        m_alarm.setPrintFailure(std::nullopt);
+        return;
+    }
+    m_alarm.setPrintFailure(Alarm::PrintFailure{
+        .day = m_printDay, .reason = unprinted->reason, .orders = unprinted->orders.values()});
+}
+
+void OrdersController::playDueSound(Alarm::Sound sound) {
+    if (m_disposed)
+        return;
+    if (sound == Alarm::Sound::alarm)
+        startDetached(m_dependencies.playAlarm(), lcOrders(), QStringLiteral("Alarm sound not played"));
+    else if (m_settings.soundEnabled)
         startDetached(m_dependencies.playNewOrder(), lcOrders(),
                       QStringLiteral("New-order sound not played"));
 }
