@@ -82,7 +82,7 @@ private slots:
                  (PrinterStatus{.offline = true, .paperOut = true, .paperNearEnd = true}.description()));
 
         // Paper is back: the next ticket comes out cleanly, so the printer works again.
-        QVERIFY(m_printer->setState(QStringLiteral("normal")));
+        QVERIFY(m_printer->setState(QStringLiteral("ready")));
         m_shop->addOrders({todayOrder(12)});
         refreshNow();
         settle();
