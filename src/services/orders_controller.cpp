@@ -114,7 +114,6 @@ QCoro::Task<> OrdersController::init() {
         co_return;
     // The first refresh has already run: the tick only counts down to the next one.
     m_timer = m_dependencies.clock->every(kTickPeriod, [this] { tick(); });
-    m_alarm.start();
 }
 
 void OrdersController::dispose() {
@@ -123,7 +122,6 @@ void OrdersController::dispose() {
     m_disposed = true;
     m_printer.dispose();
     m_timer.reset();
-    m_alarm.stop();
     if (m_api)
         m_api->close();
 }
@@ -332,7 +330,12 @@ void OrdersController::scheduleNextRefresh() {
 }
 
 void OrdersController::tick() {
-    if (m_disposed || !m_nextRefreshAt)
+    if (m_disposed)
+        return;
+    // The desk's one tick moves the alarm too: a shop silent for long enough raises it between
+    // refreshes, and a silence ends on time.
+    m_alarm.step();
+    if (!m_nextRefreshAt)
         return;
     const qint64 remaining = (*m_nextRefreshAt - m_dependencies.clock->steady()).count();
     if (remaining > 0) {
