@@ -132,12 +132,16 @@ QLineEdit#setupField:focus, QPlainTextEdit#receiptText:focus, QComboBox#language
 #publisherEntry { background-color: transparent; border: none; }
 #publisherEntry:hover { background-color: {hoverFill}; }
 #publisherEntry:focus { border: 2px solid {primary}; border-radius: 8px; }
+#alarmSilenceButton { background-color: {white}; color: {alarmBand}; border: none; border-radius: 22px;
+    padding: 0 20px; }
+#alarmSilenceButton:focus { border: 3px solid {focusRing}; }
 )");
     const std::pair<const char*, QString> tokens[] = {
         {"surface", css(kSurface)},
         {"onSurface", css(kOnSurface)},
         {"primary", css(kPrimary)},
         {"white", css(kWhite)},
+        {"alarmBand", css(kAlarmBand)},
         {"splashNameSize", px(kSplashNameSize)},
         {"splashTaglineSize", px(kSplashTaglineSize)},
         {"taglineColour", css(withOpacity(kWhite, kSplashTaglineOpacity))},

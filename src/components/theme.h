@@ -117,6 +117,10 @@ inline constexpr QRgb kBannerClosedToday = 0xFFC62828;
 inline constexpr QRgb kBannerShopError = 0xFFC62828;
 inline constexpr QRgb kBannerNoPrinter = 0xFF455A64;
 inline constexpr QRgb kBannerPrintError = 0xFFE65100;
+// The alarm band: darker than the error banners under it, so that it reads as the one to act on.
+inline constexpr QRgb kAlarmBand = 0xFFB71C1C;
+inline constexpr int kAlarmIconSize = 32;
+inline constexpr int kAlarmButtonHeight = 44;
 // The already-sent question's icon and the closing question's icon and confirming button.
 inline constexpr QRgb kAlreadySentIcon = 0xFF388E3C;
 inline constexpr QRgb kCloseToday = 0xFFC62828;

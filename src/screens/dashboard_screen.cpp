@@ -1,5 +1,6 @@
 #include "screens/dashboard_screen.h"
 
+#include "components/alarm_band.h"
 #include "components/desk_log.h"
 #include "components/elided_label.h"
 #include "components/filled_panel.h"
@@ -88,6 +89,10 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     title->addWidget(m_refresh);
     title->addWidget(m_menu);
     layout->addWidget(m_titleBar);
+    // Above everything the desk shows, as the first thing anyone looking at it reads.
+    m_alarmBand = new AlarmBand([this] { m_controller->silenceAlarm(); }, this);
+    m_alarmBand->setVisible(false);
+    layout->addWidget(m_alarmBand);
     connect(m_calendar, &QToolButton::clicked, this,
             [this] { startDetached(pickDate(), lcDesk(), QStringLiteral("Day not changed")); });
     connect(m_refresh, &QToolButton::clicked, this, [this] { refresh(); });
@@ -203,6 +208,8 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
                 showMessage(Language::texts().commandesImprimeesEnRetard(
                     count, since.toString(QStringLiteral("HH:mm"))));
             });
+    connect(m_controller.get(), &OrdersController::backToNormal, this,
+            [this] { showMessage(Language::texts().alarmeRetourNormale()); });
     m_idle.start();
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -254,6 +261,7 @@ bool DashboardScreen::isShown() const {
 void DashboardScreen::rebuild() {
     updateTitle();
     m_statusBar->rebuild();
+    updateAlarmBand();
     updateBanners();
     buildBody();
     updateScreensaver();
@@ -297,6 +305,31 @@ void DashboardScreen::updateBanners() {
     m_printErrorBanner->setVisible(c.printError().has_value());
     if (c.printError())
         m_printErrorBanner->setTexts(*c.printError(), t.ok());
+}
+
+void DashboardScreen::updateAlarmBand() {
+    const Alarm& alarm = m_controller->alarm();
+    m_alarmBand->setVisible(alarm.raised());
+    if (!alarm.raised())
+        return;
+    // Someone must be able to see it: the display stays awake while it stands.
+    m_wakeLock.hold();
+    const auto& t = Language::texts();
+    const QString hhmm = QStringLiteral("HH:mm");
+    QStringList causes;
+    if (const std::optional<Alarm::PrintFailure>& print = alarm.printFailure()) {
+        QStringList references;
+        for (const QString& reference : print->orders)
+            references.append(u'#' + reference);
+        causes.append(t.alarmeCommandesNonImprimees(print->orders.size(), print->reason,
+                                                    references.join(QStringLiteral(", "))));
+    }
+    if (const std::optional<QString>& shop = alarm.shopError())
+        causes.append(t.alarmeBoutiqueInjoignable(alarm.shopFailingSince().toString(hhmm), *shop));
+    std::optional<QString> silenced;
+    if (const std::optional<QDateTime> until = alarm.silencedUntil())
+        silenced = t.alarmeSilencieuse(until->toString(hhmm));
+    m_alarmBand->setTexts(causes, t.alarmeJeMEnOccupe(), silenced);
 }
 
 void DashboardScreen::buildBody() {
@@ -352,6 +385,7 @@ bool DashboardScreen::eventFilter(QObject* watched, QEvent* event) {
         watched->isWidgetType()) {
         const bool asleep = m_screensaver != nullptr;
         wakeUp();
+        m_controller->deskTouched();
         // The key that wakes the desk does nothing else, as a press on the screensaver reaches
         // nothing under it.
         if (asleep && type == QEvent::KeyPress)
@@ -385,7 +419,8 @@ void DashboardScreen::showLedgerProblemOnce() {
 }
 
 void DashboardScreen::updateScreensaver() {
-    const bool due = m_idle.screensaverDue();
+    // The screensaver gives way to the alarm, whose band must be seen from across the shop.
+    const bool due = m_idle.screensaverDue() && !m_controller->alarm().raised();
     if (due && !m_screensaver) {
         // Over whatever screen is open: one left open above the dashboard must not stay lit all night.
         ScreenStack* stack = ScreenStack::of(this);

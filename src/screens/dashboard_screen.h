@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace brevalo {
 
+class AlarmBand;
 class Banner;
 class CenteredMessage;
 class Screensaver;
@@ -64,6 +65,7 @@ public:
     // What tests look at.
     std::chrono::seconds inactivity() const { return m_idle.inactivity(); }
     bool screensaverShown() const { return m_idle.screensaverDue(); }
+    AlarmBand* alarmBand() const { return m_alarmBand; }
     bool twoColumns() const { return m_cards->twoColumns(); }
     OrderCard* cardFor(qint64 id) const { return m_cards->cardFor(id); }
     SideMenu* sideMenu() const { return m_sideMenu; }
@@ -99,6 +101,7 @@ private:
     void rebuild();
     void updateTitle();
     void updateBanners();
+    void updateAlarmBand();
     void buildBody();
     void onNewOrders();
     void showLedgerProblemOnce();
@@ -136,6 +139,7 @@ private:
     QToolButton* m_refresh;
     QToolButton* m_menu;
     StatusBar* m_statusBar;
+    AlarmBand* m_alarmBand;
     Banner* m_dayChangeBanner;
     Banner* m_closedBanner;
     Banner* m_shopErrorBanner;

@@ -42,7 +42,7 @@ constexpr int kColumnMaxWidth = 720;
 QCoro::Task<> playNewOrderSound() {
     // The service lives in this task, so the screen may go while the sound plays.
     const auto sound = std::make_unique<AlertSoundService>();
-    co_await sound->playNewOrder();
+    co_await sound->play();
 }
 
 } // namespace
@@ -91,7 +91,9 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     // Switches
     auto* switches = new SetupCard(columnHolder);
     m_autoPrint = new SwitchRow(switches);
+    m_alarm = new SwitchRow(switches);
     m_sound = new SwitchRow(switches);
+    m_repeatSound = new SwitchRow(switches);
     m_soundTest = new IconButton(icons::Icon::Speaker, theme::kPrimary, switches);
     m_soundTest->setObjectName(QStringLiteral("textButton"));
     m_screensaver = new SwitchRow(switches);
@@ -99,8 +101,10 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     m_minutes->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_startWithComputer = new SwitchRow(switches);
     switches->content()->addWidget(m_autoPrint);
+    switches->content()->addWidget(m_alarm);
     switches->addDivider();
     switches->content()->addWidget(m_sound);
+    switches->content()->addWidget(m_repeatSound);
     switches->content()->addWidget(m_soundTest, 0, Qt::AlignRight);
     switches->addDivider();
     switches->content()->addWidget(m_screensaver);
@@ -152,12 +156,21 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     // Behaviour
     m_autoPrint->toggle()->setChecked(true);
     m_sound->toggle()->setChecked(true);
+    m_alarm->toggle()->setChecked(true);
     m_screensaver->toggle()->setChecked(true);
     m_startWithComputer->toggle()->setChecked(Autostart::isEnabled());
     connect(m_autoPrint->toggle(), &ToggleSwitch::clicked, this,
-            [this](bool on) { store({.autoPrintEnabled = on}); });
+            [this](bool on) {
+                store({.autoPrintEnabled = on});
+                // Never chosen, repeating the sound follows automatic printing: it shows what applies.
+                if (!QSettings().contains(DeskSettings::kRepeatSoundKey))
+                    m_repeatSound->toggle()->setChecked(!on);
+            });
     connect(m_sound->toggle(), &ToggleSwitch::clicked, this,
             [this](bool on) { store({.soundEnabled = on}); });
+    connect(m_alarm->toggle(), &ToggleSwitch::clicked, this, [this](bool on) { store({.alarmEnabled = on}); });
+    connect(m_repeatSound->toggle(), &ToggleSwitch::clicked, this,
+            [this](bool on) { store({.repeatSound = on}); });
     connect(m_screensaver->toggle(), &ToggleSwitch::clicked, this,
             [this](bool on) { store({.screensaverEnabled = on}); });
     connect(m_screensaver->toggle(), &ToggleSwitch::toggled, m_minutes, &QWidget::setVisible);
@@ -180,7 +193,8 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     // Keyboard order: top to bottom, as the screen reads.
     QWidget* order[] = {m_titleBar->backButton(), m_scroll, m_url->edit(),        m_key->edit(),
                         m_refresh->edit(),        m_shopTest,           m_autoPrint->toggle(),
-                        m_sound->toggle(),        m_soundTest,          m_screensaver->toggle(),
+                        m_alarm->toggle(),        m_sound->toggle(),    m_repeatSound->toggle(),
+                        m_soundTest,              m_screensaver->toggle(),
                         m_minutes->edit(),        m_startWithComputer->toggle(), m_language,
                         m_save,                   m_wizard,             m_printerCheck};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -198,6 +212,8 @@ QLineEdit* SettingsScreen::minutesField() const { return m_minutes->edit(); }
 QWidget* SettingsScreen::minutesRow() const { return m_minutes; }
 ToggleSwitch* SettingsScreen::autoPrintSwitch() const { return m_autoPrint->toggle(); }
 ToggleSwitch* SettingsScreen::soundSwitch() const { return m_sound->toggle(); }
+ToggleSwitch* SettingsScreen::alarmSwitch() const { return m_alarm->toggle(); }
+ToggleSwitch* SettingsScreen::repeatSoundSwitch() const { return m_repeatSound->toggle(); }
 ToggleSwitch* SettingsScreen::screensaverSwitch() const { return m_screensaver->toggle(); }
 ToggleSwitch* SettingsScreen::startWithComputerSwitch() const { return m_startWithComputer->toggle(); }
 
@@ -219,6 +235,8 @@ QCoro::Task<> SettingsScreen::load() {
     m_refresh->edit()->setText(stored.refreshSeconds);
     m_autoPrint->toggle()->setChecked(stored.autoPrintEnabled);
     m_sound->toggle()->setChecked(stored.soundEnabled);
+    m_alarm->toggle()->setChecked(stored.alarmEnabled);
+    m_repeatSound->toggle()->setChecked(stored.repeatSound);
     m_screensaver->toggle()->setChecked(stored.screensaverEnabled);
     m_minutes->setVisible(stored.screensaverEnabled);
     m_minutes->edit()->setText(stored.screensaverMinutes);
@@ -417,6 +435,8 @@ void SettingsScreen::retranslate() {
     m_refresh->setTexts(t.actualisationSecondes(), t.aideActualisation());
     m_autoPrint->setTexts(t.impressionAuto(), t.impressionAutoDetail());
     m_sound->setTexts(t.sonNouvelleCommande(), t.sonNouvelleCommandeDetail());
+    m_alarm->setTexts(t.alarmeImpression(), t.alarmeImpressionDetail());
+    m_repeatSound->setTexts(t.sonRepete(), t.sonRepeteDetail());
     m_screensaver->setTexts(t.ecranVeille(), t.ecranVeilleDetail());
     m_minutes->setTexts(t.veilleApres(), t.aideVeille());
     m_startWithComputer->setTexts(t.demarrerAvecOrdinateur(), t.demarrerAvecOrdinateurDetail());

@@ -77,6 +77,8 @@ public:
     QWidget* minutesRow() const;
     ToggleSwitch* autoPrintSwitch() const;
     ToggleSwitch* soundSwitch() const;
+    ToggleSwitch* alarmSwitch() const;
+    ToggleSwitch* repeatSoundSwitch() const;
     ToggleSwitch* screensaverSwitch() const;
     ToggleSwitch* startWithComputerSwitch() const;
     QComboBox* languageList() const { return m_language; }
@@ -118,7 +120,9 @@ private:
     LabelledField* m_refresh;
     IconButton* m_shopTest;
     SwitchRow* m_autoPrint;
+    SwitchRow* m_alarm;
     SwitchRow* m_sound;
+    SwitchRow* m_repeatSound;
     IconButton* m_soundTest;
     SwitchRow* m_screensaver;
     LabelledField* m_minutes;

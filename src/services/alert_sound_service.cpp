@@ -162,7 +162,7 @@ private:
 // The error the staff read, in their language; the log says what failed in English, with the sound.
 DeskError notPlayed(const QUrl& sound, const QString& shown, const char* why) {
     qCWarning(lcSound).noquote()
-        << QStringLiteral("Chime %1 not played: %2").arg(sound.toDisplayString(), QLatin1String(why));
+        << QStringLiteral("Sound %1 not played: %2").arg(sound.toDisplayString(), QLatin1String(why));
     return DeskError(shown);
 }
 
@@ -175,7 +175,13 @@ DeskError notPlayed(const QUrl& sound, OutputFailure failure) {
 
 } // namespace
 
-QUrl AlertSoundService::defaultSound() {
+QUrl AlertSoundService::soundOf(Sound sound) {
+    switch (sound) {
+    case Sound::alarm:
+        return QUrl(QStringLiteral("qrc:/sounds/alarm.wav"));
+    case Sound::newOrder:
+        break;
+    }
     return QUrl(QStringLiteral("qrc:/sounds/new_order.wav"));
 }
 
@@ -183,7 +189,7 @@ AlertSoundService::AlertSoundService(QUrl sound, std::chrono::milliseconds playL
     : m_sound(std::move(sound))
     , m_playLimit(playLimit) {}
 
-QCoro::Task<> AlertSoundService::playNewOrder() {
+QCoro::Task<> AlertSoundService::play() {
     // Copied before the first wait: this service may be destroyed while the chime plays.
     const QUrl sound = m_sound;
     const std::chrono::milliseconds playLimit = m_playLimit;
@@ -206,7 +212,7 @@ QCoro::Task<> AlertSoundService::playNewOrder() {
     PlayWatch watch(*play);
     if (!co_await qCoro(&watch, &PlayWatch::settled, playLimit)) {
         qCInfo(lcSound).noquote() << QStringLiteral(
-                                         "Chime %1 still playing after %2 ms, no longer waited for")
+                                         "Sound %1 still playing after %2 ms, no longer waited for")
                                          .arg(sound.toDisplayString())
                                          .arg(playLimit.count());
         co_return;

@@ -51,7 +51,9 @@ AutoPrinter::AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService
     , m_clock(clock)
     , m_printerService(std::move(printerService))
     , m_ledger(clock)
-    , m_follower(m_printerService, clock) {}
+    , m_follower(m_printerService, clock) {
+    connect(this, &AutoPrinter::printed, this, &AutoPrinter::noteTicketOut);
+}
 
 void AutoPrinter::openLedger(const QString& file) {
     m_ledger.open(file);
@@ -157,11 +159,12 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
 
     // A held ticket comes out first once the printer is ready: the orders after it wait behind it
     // rather than pile up in the print queue, and the staff sees why.
-    if (std::optional<QString> notice = heldTicketNotice(todays)) {
-        if (m_error != notice) {
+    if (const std::optional<HeldTicketOfToday> held = firstHeldTicket(todays)) {
+        if (std::optional<QString> notice = held->job.ticketMessage(held->reference); m_error != notice) {
             m_error = std::move(notice);
             notify();
         }
+        noteUnprinted(todays, held->job.description());
         co_return;
     }
     if (candidates.isEmpty()) {
@@ -170,11 +173,14 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
             m_error.reset();
             notify();
         }
+        noteUnprinted(todays, std::nullopt);
         co_return;
     }
     // The dashboard says that no printer is configured; the orders wait for one.
-    if (!m_desk.settings().printer)
+    if (!m_desk.settings().printer) {
+        noteUnprinted(todays, std::nullopt);
         co_return;
+    }
 
     // Told once the run ends, however it ends: the staff read one message for the whole catch-up.
     CatchUp catchUp;
@@ -201,17 +207,20 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
                 co_return;
             // The orders after this one wait for the next run, which starts again from the oldest.
             const std::exception_ptr failure = std::current_exception();
-            if (const std::optional<HeldPrintJob> held = heldJobOf(failure))
+            const std::optional<HeldPrintJob> held = heldJobOf(failure);
+            const QString reason = held ? held->description() : withoutFinalFullStop(errorMessage(failure));
+            if (held)
                 m_error = held->ticketMessage(order.ticket().orderReference());
             else
-                m_error = Language::texts().impressionCommandeEchouee(
-                    order.ticket().orderReference(), withoutFinalFullStop(errorMessage(failure)));
+                m_error = Language::texts().impressionCommandeEchouee(order.ticket().orderReference(), reason);
             notify();
+            noteUnprinted(todays, reason);
             co_return;
         }
         if (!self)
             co_return;
     }
+    noteUnprinted(todays, std::nullopt);
 }
 
 // ---- One ticket
@@ -277,6 +286,7 @@ QCoro::Task<std::optional<PrinterStatus>> AutoPrinter::printOrder(BrevaloOrder o
     m_ledger.recordPrinted(order);
     job->succeed(status);
     emit printed(id);
+    noteTicketTaken(order, status);
     if (status && status->hasProblem())
         m_error =
             Language::texts().ticketEnvoyeVerifiez(order.ticket().orderReference(), status->description());
@@ -374,16 +384,83 @@ QCoro::Task<> AutoPrinter::followHeldTickets() {
     }
 }
 
-// What the staff is told of the first held ticket of an order still to print today, if there is one.
-std::optional<QString> AutoPrinter::heldTicketNotice(const QList<BrevaloOrder>& todays) const {
+// The first held ticket of an order still to print today, if there is one.
+std::optional<AutoPrinter::HeldTicketOfToday> AutoPrinter::firstHeldTicket(const QList<BrevaloOrder>& todays) const {
     for (const PrintLedger::HeldTicket& held : m_ledger.heldTickets()) {
         const auto order = std::find_if(todays.cbegin(), todays.cend(), [&](const BrevaloOrder& candidate) {
             return PrintLedger::printKey(candidate) == held.printKey;
         });
         if (order != todays.cend() && isToHandle(*order))
-            return held.job.ticketMessage(order->ticket().orderReference());
+            return HeldTicketOfToday{held.job, order->ticket().orderReference()};
     }
     return std::nullopt;
+}
+
+// ---- Orders not printed, for the alarm
+
+// At the end of a run: with `reason`, every order of today still to print and not printed, whether
+// it failed or waits behind the one that did; the tickets the printer took while reporting a
+// problem in any case.
+void AutoPrinter::noteUnprinted(const QList<BrevaloOrder>& todays, std::optional<QString> reason) {
+    QSet<qint64> ofToday;
+    for (const BrevaloOrder& order : todays)
+        ofToday.insert(order.id());
+    if (m_takenWithProblem) {
+        for (auto order = m_takenWithProblem->orders.begin(); order != m_takenWithProblem->orders.end();)
+            order = ofToday.contains(order.key()) ? std::next(order) : m_takenWithProblem->orders.erase(order);
+        if (m_takenWithProblem->orders.isEmpty())
+            m_takenWithProblem.reset();
+    }
+
+    std::optional<Unprinted> unprinted;
+    if (reason) {
+        Unprinted failed{.reason = std::move(*reason), .orders = {}};
+        for (const BrevaloOrder& order : todays) {
+            if (isToHandle(order) && !m_ledger.hasPrinted(order) && !m_jobs.contains(order.id()))
+                failed.orders.insert(order.id(), order.ticket().orderReference());
+        }
+        if (!failed.orders.isEmpty())
+            unprinted = std::move(failed);
+    }
+    if (m_takenWithProblem) {
+        if (!unprinted)
+            unprinted = m_takenWithProblem;
+        else
+            unprinted->orders.insert(m_takenWithProblem->orders);
+    }
+    if (unprinted != m_unprinted) {
+        m_unprinted = std::move(unprinted);
+        notify();
+    }
+}
+
+// A ticket the printer took: one taken while it reports a problem may not have come out; one taken
+// cleanly shows the printer works again.
+void AutoPrinter::noteTicketTaken(const BrevaloOrder& order, const std::optional<PrinterStatus>& status) {
+    if (!status || !status->hasProblem()) {
+        if (m_takenWithProblem) {
+            for (const qint64 id : m_takenWithProblem->orders.keys())
+                noteTicketOut(id);
+            m_takenWithProblem.reset();
+        }
+        return;
+    }
+    if (!m_takenWithProblem)
+        m_takenWithProblem = Unprinted{};
+    m_takenWithProblem->reason = status->description();
+    m_takenWithProblem->orders.insert(order.id(), order.ticket().orderReference());
+    if (!m_unprinted)
+        m_unprinted = Unprinted{.reason = status->description(), .orders = {}};
+    m_unprinted->orders.insert(order.id(), order.ticket().orderReference());
+    notify();
+}
+
+void AutoPrinter::noteTicketOut(qint64 id) {
+    if (!m_unprinted || !m_unprinted->orders.remove(id))
+        return;
+    if (m_unprinted->orders.isEmpty())
+        m_unprinted.reset();
+    notify();
 }
 
 // ---- Printed marks

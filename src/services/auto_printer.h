@@ -8,6 +8,7 @@
 #include "services/print_job.h"
 #include "services/print_ledger.h"
 #include "services/printer_follower.h"
+#include "services/printing/held_print_job.h"
 #include "services/printing/printer_service.h"
 #include "services/printing/printer_status.h"
 
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -77,6 +79,22 @@ public:
         m_error.reset();
         m_movedNotice.reset();
     }
+    // Today's orders that automatic printing should have printed and has not, while a failure
+    // stands: the printer unreachable or in fault, a ticket held in the print queue, a ticket the
+    // printer took while reporting a problem (it may not have come out). Orders simply waiting
+    // behind a ticket that prints are not among them.
+    struct Unprinted {
+        // Why, ready to show ("paper out").
+        QString reason;
+        // By order id, lowest first: the order's reference.
+        QMap<qint64, QString> orders;
+
+        bool operator==(const Unprinted&) const = default;
+    };
+    // None while printing goes well. Set at the end of each run; an order leaves it as soon as its
+    // ticket comes out.
+    const std::optional<Unprinted>& unprinted() const { return m_unprinted; }
+
     // A run is under way (it may outlast the refresh that started it).
     bool running() const { return m_running; }
     // Ids of the orders whose ticket is being printed now.
@@ -119,8 +137,15 @@ private:
     void logMarkSent(qint64 id);
     void logMarkRefused(qint64 id, const QString& error);
     QCoro::Task<> followHeldTickets();
-    std::optional<QString> heldTicketNotice(const QList<BrevaloOrder>& todays) const;
+    struct HeldTicketOfToday {
+        HeldPrintJob job;
+        QString reference;
+    };
+    std::optional<HeldTicketOfToday> firstHeldTicket(const QList<BrevaloOrder>& todays) const;
     QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
+    void noteUnprinted(const QList<BrevaloOrder>& todays, std::optional<QString> reason);
+    void noteTicketTaken(const BrevaloOrder& order, const std::optional<PrinterStatus>& status);
+    void noteTicketOut(qint64 id);
     void adoptMovedPrinter(const PrinterConfig& lost, const PrinterConfig& found);
     void notify();
 
@@ -139,6 +164,9 @@ private:
     QHash<qint64, QString> m_refusedMarks;
     std::optional<QString> m_error;
     std::optional<QString> m_movedNotice;
+    std::optional<Unprinted> m_unprinted;
+    // Tickets the printer took while reporting a problem, since the last that came out cleanly.
+    std::optional<Unprinted> m_takenWithProblem;
     bool m_running = false;
     bool m_disposed = false;
 };

@@ -41,6 +41,8 @@ QCoro::Task<DeskSettings> DeskSettings::read(KeyReader readSecurityKey) {
     settings.screensaverEnabled = stored.screensaverEnabled;
     settings.screensaverDelay = boundedDuration(preferences, kScreensaverDelayKey, kDefaultScreensaverDelay,
                                                 kMinScreensaverDelay, kMaxScreensaverDelay);
+    settings.alarmEnabled = stored.alarmEnabled;
+    settings.repeatSound = stored.repeatSound;
     settings.shopUrl = stored.shopUrl;
     settings.takeKey(std::move(key), stored.olderSecurityKey);
     co_return settings;
@@ -66,6 +68,10 @@ void DeskSettings::write(QSettings& preferences, const Changes& changes) {
         preferences.setValue(kScreensaverKey, *changes.screensaverEnabled);
     if (changes.screensaverDelay)
         preferences.setValue(kScreensaverDelayKey, qint64(changes.screensaverDelay->count()));
+    if (changes.alarmEnabled)
+        preferences.setValue(kAlarmKey, *changes.alarmEnabled);
+    if (changes.repeatSound)
+        preferences.setValue(kRepeatSoundKey, *changes.repeatSound);
     preferences.sync();
     if (preferences.status() != QSettings::NoError)
         throw DeskError(Language::texts().enregistrementImpossible(preferences.fileName()));
@@ -77,16 +83,19 @@ void DeskSettings::write(const Changes& changes) {
 }
 
 DeskSettings::Stored DeskSettings::readStored(const QSettings& preferences) {
+    const bool autoPrintEnabled = preferences.value(kAutoPrintKey, true).toBool();
     return Stored{
         .shopUrl = preferences.value(kShopUrlKey).toString(),
         .olderSecurityKey = preferences.value(SecurityKeyStore::olderPreference()).toString(),
-        .autoPrintEnabled = preferences.value(kAutoPrintKey, true).toBool(),
+        .autoPrintEnabled = autoPrintEnabled,
         .soundEnabled = preferences.value(kSoundKey, true).toBool(),
         .refreshSeconds =
             preferences.value(kRefreshIntervalKey, qint64(kDefaultRefreshInterval.count())).toString(),
         .screensaverEnabled = preferences.value(kScreensaverKey, true).toBool(),
         .screensaverMinutes =
             preferences.value(kScreensaverDelayKey, qint64(kDefaultScreensaverDelay.count())).toString(),
+        .alarmEnabled = preferences.value(kAlarmKey, true).toBool(),
+        .repeatSound = preferences.value(kRepeatSoundKey, !autoPrintEnabled).toBool(),
         .printer = PrinterConfigStore::read(preferences),
     };
 }

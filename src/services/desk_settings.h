@@ -29,6 +29,8 @@ struct DeskSettings {
     static inline const QString kRefreshIntervalKey = QStringLiteral("refresh_interval_seconds");
     static inline const QString kScreensaverKey = QStringLiteral("screensaver_enabled");
     static inline const QString kScreensaverDelayKey = QStringLiteral("screensaver_minutes");
+    static inline const QString kAlarmKey = QStringLiteral("alarm_enabled");
+    static inline const QString kRepeatSoundKey = QStringLiteral("new_order_sound_repeat");
 
     // None when no printer is configured.
     std::optional<PrinterConfig> printer;
@@ -39,6 +41,11 @@ struct DeskSettings {
     bool screensaverEnabled = true;
     // Between 1 and 120 minutes.
     std::chrono::minutes screensaverDelay = kDefaultScreensaverDelay;
+    // The alarm while an order cannot print or the shop does not answer.
+    bool alarmEnabled = true;
+    // With automatic printing off, the new-order sound rings again until someone touches the desk.
+    // Never chosen, it is on exactly when automatic printing is off.
+    bool repeatSound = false;
     QString shopUrl;
     // Empty when neither the credential store nor the older preference holds one.
     QString securityKey;
@@ -67,6 +74,8 @@ struct DeskSettings {
         std::optional<std::chrono::seconds> refreshInterval = std::nullopt;
         std::optional<bool> screensaverEnabled = std::nullopt;
         std::optional<std::chrono::minutes> screensaverDelay = std::nullopt;
+        std::optional<bool> alarmEnabled = std::nullopt;
+        std::optional<bool> repeatSound = std::nullopt;
     };
 
     // Stores `changes` in `preferences` and flushes them to the file; throws DeskError, naming the
@@ -85,6 +94,8 @@ struct DeskSettings {
         QString refreshSeconds;
         bool screensaverEnabled = true;
         QString screensaverMinutes;
+        bool alarmEnabled = true;
+        bool repeatSound = false;
         std::optional<PrinterConfig> printer;
     };
     static Stored readStored(const QSettings& preferences);

@@ -31,7 +31,12 @@ OrdersControllerDependencies withClock(OrdersControllerDependencies dependencies
 
 QCoro::Task<> playNewOrderChime() {
     AlertSoundService sound;
-    co_await sound.playNewOrder();
+    co_await sound.play();
+}
+
+QCoro::Task<> playAlarmSound() {
+    AlertSoundService sound(AlertSoundService::Sound::alarm);
+    co_await sound.play();
 }
 
 OrdersController::OrdersController(OrdersControllerDependencies dependencies, QObject* parent)
@@ -45,12 +50,14 @@ OrdersController::OrdersController(OrdersControllerDependencies dependencies, QO
                          if (m_settings.printer == lost)
                              m_settings.printer = found;
                      }},
-                m_dependencies.clock, m_dependencies.printerService) {
+                m_dependencies.clock, m_dependencies.printerService)
+    , m_alarm(m_dependencies.clock) {
     connect(&m_printer, &AutoPrinter::changed, this, &OrdersController::notify);
     connect(&m_printer, &AutoPrinter::lateTicketsPrinted, this, [this](int count, const QDateTime& since) {
         if (!m_disposed)
             emit lateTicketsPrinted(count, since);
     });
+    followAlarm();
     connect(&m_printer, &AutoPrinter::printed, this, [this](qint64 id) {
         replaceOrder(id, [](const BrevaloOrder& held) { return held.copyWith({.printed = true}); });
     });
@@ -149,6 +156,10 @@ QCoro::Task<> OrdersController::reloadSettings() {
     m_settings = std::move(settings);
     if (!m_settings.autoPrintEnabled)
         m_printer.clearError();
+    m_alarm.setSettings({.enabled = m_settings.alarmEnabled,
+                         .autoPrint = m_settings.autoPrintEnabled,
+                         .sound = m_settings.soundEnabled,
+                         .repeatChime = m_settings.repeatSound});
 
     m_shopError.reset();
     connectShop();
@@ -269,6 +280,7 @@ QCoro::Task<> OrdersController::refresh() {
         }
 
         handleDayChange();
+        m_alarm.setToday(today());
 
         const QString day = today();
         const QList<BrevaloOrder> todays = co_await client().fetchOrders(day);
@@ -297,15 +309,19 @@ QCoro::Task<> OrdersController::refresh() {
         m_orders = merge(withLocalState);
         m_shopError.reset();
         logShopError();
+        m_alarm.shopReached();
 
         detectNewOrders(todays);
-        if (m_settings.autoPrintEnabled)
+        if (m_settings.autoPrintEnabled) {
+            m_printDay = day;
             m_printer.start(todays);
+        }
     } catch (...) {
         if (!self)
             co_return;
         m_shopError = errorMessage(std::current_exception());
         logShopError();
+        m_alarm.shopFailed(*m_shopError);
     }
 
     m_loading = false;
@@ -333,7 +349,12 @@ void OrdersController::scheduleNextRefresh() {
 }
 
 void OrdersController::tick() {
-    if (m_disposed || !m_nextRefreshAt)
+    if (m_disposed)
+        return;
+    // The desk's one tick moves the alarm too: a shop silent for long enough raises it between
+    // refreshes, and a silence ends on time.
+    m_alarm.step();
+    if (!m_nextRefreshAt)
         return;
     const qint64 remaining = (*m_nextRefreshAt - m_dependencies.clock->steady()).count();
     if (remaining > 0) {
@@ -444,7 +465,40 @@ void OrdersController::detectNewOrders(const QList<BrevaloOrder>& todays) {
     if (!m_printer.recordSeen(todays))
         return;
     ++m_newOrderSignal;
+    m_alarm.newOrders();
     if (m_settings.soundEnabled)
+        startDetached(m_dependencies.playNewOrder(), lcOrders(),
+                      QStringLiteral("New-order sound not played"));
+}
+
+// ---- Alarm
+
+void OrdersController::followAlarm() {
+    connect(&m_printer, &AutoPrinter::changed, this, &OrdersController::showUnprintedToAlarm);
+    connect(&m_alarm, &Alarm::changed, this, &OrdersController::notify);
+    connect(&m_alarm, &Alarm::soundDue, this, &OrdersController::playDueSound);
+    connect(&m_alarm, &Alarm::backToNormal, this, [this] {
+        if (!m_disposed)
+            emit backToNormal();
+    });
+}
+
+void OrdersController::showUnprintedToAlarm() {
+    const std::optional<AutoPrinter::Unprinted>& unprinted = m_printer.unprinted();
+    if (!unprinted) {
+        m_alarm.setPrintFailure(std::nullopt);
+        return;
+    }
+    m_alarm.setPrintFailure(Alarm::PrintFailure{
+        .day = m_printDay, .reason = unprinted->reason, .orders = unprinted->orders.values()});
+}
+
+void OrdersController::playDueSound(Alarm::Sound sound) {
+    if (m_disposed)
+        return;
+    if (sound == Alarm::Sound::alarm)
+        startDetached(m_dependencies.playAlarm(), lcOrders(), QStringLiteral("Alarm sound not played"));
+    else if (m_settings.soundEnabled)
         startDetached(m_dependencies.playNewOrder(), lcOrders(),
                       QStringLiteral("New-order sound not played"));
 }

@@ -2,6 +2,7 @@
 
 #include "models/brevalo_order.h"
 #include "models/printer_config.h"
+#include "services/alarm.h"
 #include "services/auto_printer.h"
 #include "services/brevalo_api.h"
 #include "services/clock.h"
@@ -32,6 +33,8 @@ using SharedOrder = std::shared_ptr<const BrevaloOrder>;
 
 // Plays the new-order chime through the program's AlertSoundService.
 QCoro::Task<> playNewOrderChime();
+// Plays the alarm through the program's AlertSoundService.
+QCoro::Task<> playAlarmSound();
 
 // What the order desk works with. The defaults are the program's own; tests put theirs in.
 struct OrdersControllerDependencies {
@@ -39,6 +42,8 @@ struct OrdersControllerDependencies {
     PrinterService printerService{};
     // Plays the new-order sound; throws when it cannot be played.
     std::function<QCoro::Task<>()> playNewOrder = &playNewOrderChime;
+    // Plays the alarm once; throws when it cannot be played.
+    std::function<QCoro::Task<>()> playAlarm = &playAlarmSound;
     // The security key from the credential store, or why there is none; never throws.
     DeskSettings::KeyReader readSecurityKey = [] { return SecurityKeyStore::read(); };
     // How long each request to the shop may take.
@@ -99,6 +104,8 @@ public:
     bool autoPrinting() const { return m_printer.running(); }
     // Why the record of printed tickets is not kept as it should be, for the staff; none when it is.
     std::optional<QString> ledgerProblem() const;
+    // Raised while orders of today cannot print or the shop does not answer (changed()).
+    const Alarm& alarm() const { return m_alarm; }
 
     // The shop's date when it gave one, else the computer's.
     QString today() const;
@@ -124,6 +131,10 @@ public:
     QCoro::Task<> setDate(QDate date);
     void dismissPrintError();
     void dismissDayChange();
+    // The staff's "I'm on it": the alarm's sound stops for a while, the alarm stays.
+    void silenceAlarm() { m_alarm.silence(); }
+    // Someone pressed or typed on the desk: new orders no longer call for them.
+    void deskTouched() { m_alarm.touched(); }
     // YYYY-MM-DD, the year without leading zeros.
     static QString formatDate(const QDate& date);
 
@@ -145,6 +156,8 @@ signals:
     // Automatic printing caught up: `count` tickets printed late, the oldest of their orders received
     // at `since`. Once per run that printed any.
     void lateTicketsPrinted(int count, const QDateTime& since);
+    // The alarm ended because its causes cleared.
+    void backToNormal();
 
 private:
     // A ready e-mail sent from this desk: when, and how the shop writes that time.
@@ -164,6 +177,9 @@ private:
 
     void detectNewOrders(const QList<BrevaloOrder>& todays);
     void logShopError();
+    void followAlarm();
+    void showUnprintedToAlarm();
+    void playDueSound(Alarm::Sound sound);
 
     BrevaloOrder withDeskState(const BrevaloOrder& order) const;
     QList<SharedOrder> merge(const QList<BrevaloOrder>& incoming) const;
@@ -199,6 +215,9 @@ private:
     std::chrono::milliseconds m_keyReadAt{0};
     std::optional<QString> m_lastDay;
     AutoPrinter m_printer;
+    // The day of the orders the last automatic-printing run was given.
+    QString m_printDay;
+    Alarm m_alarm;
     // By print key.
     QHash<QString, ReadyMark> m_readyMarks;
 };

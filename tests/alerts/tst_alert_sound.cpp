@@ -20,7 +20,7 @@ using brevalo::Outcome;
 namespace {
 
 std::shared_ptr<Outcome<void>> start(AlertSoundService& service) {
-    return follow(service.playNewOrder());
+    return follow(service.play());
 }
 
 // Far longer than any of these plays should take, so reaching it means a play hung.
@@ -210,9 +210,9 @@ private slots:
         // be lost in the player's own notification of that end.
         AlertSoundService service(AlertSoundService::defaultSound(), kNoLimit);
         auto outcome = follow([](AlertSoundService chime) -> QCoro::Task<> {
-            co_await chime.playNewOrder();
-            co_await chime.playNewOrder();
-            co_await chime.playNewOrder();
+            co_await chime.play();
+            co_await chime.play();
+            co_await chime.play();
         }(service));
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, kHangMs);
         QCOMPARE(outcome->error.value_or(QString()), QString());

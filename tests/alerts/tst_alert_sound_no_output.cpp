@@ -35,7 +35,7 @@ private slots:
         Language::apply(language);
         AlertSoundService sound;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            const Outcome<void> outcome = outcomeOf(sound.playNewOrder());
+            const Outcome<void> outcome = outcomeOf(sound.play());
             QVERIFY(outcome.done);
             QCOMPARE(outcome.error, std::optional<QString>(message));
         }

@@ -1,5 +1,6 @@
 // The dashboard driven as the staff drive it: presses go through the window to whatever widget lies
 // under the pointer, against the demo shop and, where printing matters, the virtual printer.
+#include "components/alarm_band.h"
 #include "components/dialog_waits.h"
 #include "components/pull_to_refresh.h"
 #include "components/screen_stack.h"
@@ -97,6 +98,10 @@ private slots:
     void pressOnTheScreensaverDoesNotReachTheCardUnderIt();
     void idleCountsAndTheScreensaverShowsOverAnotherScreen();
     void messagesEndedBehindAnotherScreenShowOnReturn();
+
+    // ---- Alarm
+
+    void alarmBandStandsOverTheScreensaverUntilTheTicketPrints();
 
     // ---- Status bar
 
@@ -932,6 +937,52 @@ void DashboardBehaviourTest::menuTextsFollowTheLanguage() {
     auto* rights = menu->findChild<QLabel*>(QStringLiteral("menuRights"));
     QVERIFY(rights->text().contains(QStringLiteral("2026")));
     QVERIFY(rights->text().contains(QStringLiteral("Talvenor")));
+}
+
+void DashboardBehaviourTest::alarmBandStandsOverTheScreensaverUntilTheTicketPrints() {
+    startPrinter();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_printer->setFault(QStringLiteral("refuse")));
+    m_shop->addOrders({todayOrder(1)});
+    openOnShop(networkPrinter(m_printer->port()), {{"screensaver_minutes", 1}});
+    if (QTest::currentTestFailed())
+        return;
+    const auto& t = Language::texts();
+    auto* band = m_dashboard->alarmBand();
+    QVERIFY(band->isVisible());
+    const QStringList causes = band->causes();
+    QCOMPARE(causes.size(), 1);
+    const QString reference = u'#' + m_shop->order(1).ticket().orderReference();
+    QVERIFY2(causes[0].startsWith(QStringLiteral("1 order not printed: ")) &&
+                 causes[0].endsWith(QStringLiteral(" (%1)").arg(reference)),
+             qPrintable(causes[0]));
+    // Above the orders and every banner.
+    QVERIFY(band->y() < banner("printErrorBanner")->y());
+    QVERIFY(band->y() < m_dashboard->findChild<QStackedWidget*>(QStringLiteral("body"))->y());
+
+    // Due, the screensaver gives way to the band.
+    passIdleSteps(4);
+    QVERIFY(m_dashboard->screensaverShown());
+    QVERIFY(!screensaver());
+
+    click(band->button());
+    const Alarm& alarm = m_dashboard->controller().alarm();
+    QVERIFY(alarm.silenced());
+    QVERIFY(band->isVisible());
+    QVERIFY(!band->button()->isVisible());
+    QCOMPARE(band->findChild<QLabel*>(QStringLiteral("alarmSilencedNote"))->text(),
+             t.alarmeSilencieuse(alarm.silencedUntil()->toString(QStringLiteral("HH:mm"))));
+
+    // The printer back, the ticket printed: the band goes with one message, and the screensaver
+    // comes back to its own rules.
+    QVERIFY(m_printer->setFault(QStringLiteral("none")));
+    refreshNow();
+    QVERIFY(!band->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(messageBar()->isVisible(), kWaitMs);
+    QCOMPARE(messageBar()->text(), t.alarmeRetourNormale());
+    passIdleSteps(4);
+    QVERIFY(screensaver());
 }
 
 } // namespace brevalo

@@ -44,6 +44,7 @@ private slots:
     void savedNumbersAreCorrected();
     void switchesAreStoredAtOnce_data();
     void switchesAreStoredAtOnce();
+    void repeatedSoundFollowsAutomaticPrintingUntilChosen();
     void hiddenMinutesAreStillSaved();
     void urlIsStoredTrimmedAndWithoutItsKey_data();
     void urlIsStoredTrimmedAndWithoutItsKey();
@@ -186,6 +187,7 @@ void SettingsScreenTest::switchesAreStoredAtOnce_data() {
     QTest::newRow("automatic printing") << "auto_print_enabled";
     QTest::newRow("new order sound") << "new_order_sound_enabled";
     QTest::newRow("screensaver") << "screensaver_enabled";
+    QTest::newRow("alarm") << "alarm_enabled";
 }
 
 void SettingsScreenTest::switchesAreStoredAtOnce() {
@@ -193,7 +195,8 @@ void SettingsScreenTest::switchesAreStoredAtOnce() {
     open();
     const QMap<QString, ToggleSwitch*> switches{{"auto_print_enabled", m_screen->autoPrintSwitch()},
                                                 {"new_order_sound_enabled", m_screen->soundSwitch()},
-                                                {"screensaver_enabled", m_screen->screensaverSwitch()}};
+                                                {"screensaver_enabled", m_screen->screensaverSwitch()},
+                                                {"alarm_enabled", m_screen->alarmSwitch()}};
     ToggleSwitch* toggle = switches.value(key);
     QVERIFY(toggle->isChecked());
     press(toggle);
@@ -203,6 +206,23 @@ void SettingsScreenTest::switchesAreStoredAtOnce() {
     m_stack->pop();
     QCOMPARE(QSettings().value(key), QVariant(false));
     QVERIFY(!QSettings().contains(QStringLiteral("baseUrl")));
+}
+
+void SettingsScreenTest::repeatedSoundFollowsAutomaticPrintingUntilChosen() {
+    open();
+    ToggleSwitch* repeat = m_screen->repeatSoundSwitch();
+    QVERIFY(!repeat->isChecked());
+    press(m_screen->autoPrintSwitch());
+    QVERIFY(repeat->isChecked());
+    QVERIFY(!QSettings().contains(QStringLiteral("new_order_sound_repeat")));
+
+    // Once chosen, it stays as chosen.
+    press(repeat);
+    QCOMPARE(QSettings().value(QStringLiteral("new_order_sound_repeat")), QVariant(false));
+    press(m_screen->autoPrintSwitch());
+    press(m_screen->autoPrintSwitch());
+    QVERIFY(!repeat->isChecked());
+    QCOMPARE(DeskSettings::readStored(QSettings()).repeatSound, false);
 }
 
 void SettingsScreenTest::hiddenMinutesAreStillSaved() {

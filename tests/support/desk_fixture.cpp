@@ -139,12 +139,16 @@ DeskWatch::DeskWatch(OrdersController& controller) {
 }
 
 OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock, std::shared_ptr<int> sounds,
-                                              PrinterService printerService) {
+                                              PrinterService printerService, std::shared_ptr<int> alarms) {
     OrdersControllerDependencies dependencies;
     dependencies.clock = std::move(clock);
     dependencies.printerService = std::move(printerService);
     dependencies.playNewOrder = [sounds] {
         ++*sounds;
+        return played();
+    };
+    dependencies.playAlarm = [alarms] {
+        ++*alarms;
         return played();
     };
     dependencies.readSecurityKey = &noStoredKey;
@@ -165,6 +169,7 @@ void DeskTest::init() {
     QVERIFY(m_shop->start());
     m_clock = std::make_shared<ManualClock>(testStart());
     m_sounds = std::make_shared<int>(0);
+    m_alarms = std::make_shared<int>(0);
     m_gate = std::make_unique<PrintGate>();
     m_ledgerFolder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_ledgerFolder->isValid());
@@ -186,7 +191,7 @@ QString DeskTest::ledgerFile() const {
 }
 
 void DeskTest::startDesk(PrinterService service) {
-    OrdersControllerDependencies dependencies = testDependencies(m_clock, m_sounds, std::move(service));
+    OrdersControllerDependencies dependencies = testDependencies(m_clock, m_sounds, std::move(service), m_alarms);
     dependencies.ledgerFile = ledgerFile();
     m_desk = std::make_unique<OrdersController>(std::move(dependencies));
     m_watch = std::make_unique<DeskWatch>(*m_desk);

@@ -110,11 +110,12 @@ private:
     QSet<qint64> m_printing;
 };
 
-// The dependencies of a desk under test: the manual clock, a counted sound, no credential store
-// (the key comes from the older preference), a shop time-out short enough for tests, and the print
-// ledger in memory only unless the test gives it a file.
+// The dependencies of a desk under test: the manual clock, a counted sound and a counted alarm, no
+// credential store (the key comes from the older preference), a shop time-out short enough for
+// tests, and the print ledger in memory only unless the test gives it a file.
 OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock, std::shared_ptr<int> sounds,
-                                              PrinterService printerService = PrinterService());
+                                              PrinterService printerService = PrinterService(),
+                                              std::shared_ptr<int> alarms = std::make_shared<int>(0));
 
 // What every desk test starts from: preferences in a temporary folder, English texts, a demo shop
 // of the test day, a manual clock, a counted sound, and the desk driven as the dashboard drives it.
@@ -151,6 +152,7 @@ protected:
     std::unique_ptr<DemoShopProcess> m_shop;
     std::shared_ptr<ManualClock> m_clock;
     std::shared_ptr<int> m_sounds;
+    std::shared_ptr<int> m_alarms;
     std::unique_ptr<PrintGate> m_gate;
     std::unique_ptr<OrdersController> m_desk;
     std::unique_ptr<DeskWatch> m_watch;

@@ -39,6 +39,12 @@ QString HeldPrintJob::ticketMessage(const QString& reference) const {
     return Language::texts().ticketEnAttenteImprimante(reference, describe(hold));
 }
 
+QString HeldPrintJob::description() const {
+    if (hold == PrintHold::queueStopped)
+        return Language::texts().alarmeFileArretee(queue);
+    return describe(hold);
+}
+
 QString HeldPrintJob::logName() const {
     return QStringLiteral("job %1 of print queue %2").arg(id).arg(queue);
 }

@@ -19,6 +19,8 @@ struct HeldPrintJob {
     QString message() const;
     // The same for the ticket of the order `reference`, on the dashboard.
     QString ticketMessage(const QString& reference) const;
+    // Why it waits, in a few words ("paper out"), as the alarm names it.
+    QString description() const;
     // The job as a log line names it.
     QString logName() const;
 };
