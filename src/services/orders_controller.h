@@ -5,6 +5,8 @@
 #include "services/auto_printer.h"
 #include "services/brevalo_api.h"
 #include "services/clock.h"
+#include "services/desk_peers.h"
+#include "services/desk_presence.h"
 #include "services/desk_settings.h"
 #include "services/print_ledger.h"
 #include "services/printing/printer_service.h"
@@ -44,6 +46,10 @@ struct OrdersControllerDependencies {
     std::chrono::milliseconds shopTimeout = BrevaloApi::kDefaultTimeout;
     // Where the record of printed tickets is kept across restarts; none keeps it in memory only.
     std::optional<QString> ledgerFile = PrintLedger::defaultFile();
+    // How the desk sees the other desks of its shop on the local network; none sees no other desk.
+    std::function<std::unique_ptr<DeskPresence>()> deskPresence = &systemDeskPresence;
+    // The name this desk announces to the other desks.
+    QString deskName = DeskPeers::hostName();
 };
 
 // The state of the order desk: polls the shop for the day's orders, keeps what this desk knows that
@@ -98,6 +104,8 @@ public:
     bool autoPrinting() const { return m_printer.running(); }
     // Why the record of printed tickets is not kept as it should be, for the staff; none when it is.
     std::optional<QString> ledgerProblem() const;
+    // Another desk of the shop prints its orders automatically, in place of this one: its name.
+    const std::optional<QString>& printingDesk() const { return m_peers.printingDesk(); }
 
     // The shop's date when it gave one, else the computer's.
     QString today() const;
@@ -123,6 +131,9 @@ public:
     QCoro::Task<> setDate(QDate date);
     void dismissPrintError();
     void dismissDayChange();
+    // The staff choose this desk to print the shop's orders automatically rather than the desk
+    // printing them now, which stops at its next refresh.
+    void printHereInstead() { m_peers.printHereInstead(); }
     // YYYY-MM-DD, the year without leading zeros.
     static QString formatDate(const QDate& date);
 
@@ -191,6 +202,7 @@ private:
     // When the credential store was last asked, on the clock's steady time.
     std::chrono::milliseconds m_keyReadAt{0};
     std::optional<QString> m_lastDay;
+    DeskPeers m_peers;
     AutoPrinter m_printer;
     // By print key.
     QHash<QString, ReadyMark> m_readyMarks;
