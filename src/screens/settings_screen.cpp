@@ -10,6 +10,7 @@
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
 #include "models/shop_info.h"
+#include "screens/other_desk_notice.h"
 #include "screens/setup_parts.h"
 #include "services/alert_sound_service.h"
 #include "services/autostart.h"
@@ -91,6 +92,7 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     // Switches
     auto* switches = new SetupCard(columnHolder);
     m_autoPrint = new SwitchRow(switches);
+    m_otherDesk = new OtherDeskNotice(m_services.desk, switches);
     m_sound = new SwitchRow(switches);
     m_soundTest = new IconButton(icons::Icon::Speaker, theme::kPrimary, switches);
     m_soundTest->setObjectName(QStringLiteral("textButton"));
@@ -99,6 +101,7 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     m_minutes->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_startWithComputer = new SwitchRow(switches);
     switches->content()->addWidget(m_autoPrint);
+    switches->content()->addWidget(m_otherDesk);
     switches->addDivider();
     switches->content()->addWidget(m_sound);
     switches->content()->addWidget(m_soundTest, 0, Qt::AlignRight);
@@ -156,6 +159,9 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     m_startWithComputer->toggle()->setChecked(Autostart::isEnabled());
     connect(m_autoPrint->toggle(), &ToggleSwitch::clicked, this,
             [this](bool on) { store({.autoPrintEnabled = on}); });
+    connect(m_autoPrint->toggle(), &ToggleSwitch::toggled, m_otherDesk, &OtherDeskNotice::setPrintingAllowed);
+    connect(m_otherDesk, &OtherDeskNotice::printingMoved, this,
+            [this](const QString& desk) { showMessage(Language::texts().impressionBientotIci(desk)); });
     connect(m_sound->toggle(), &ToggleSwitch::clicked, this,
             [this](bool on) { store({.soundEnabled = on}); });
     connect(m_screensaver->toggle(), &ToggleSwitch::clicked, this,
