@@ -70,7 +70,8 @@ public:
         m_client = avahi_client_new(avahi_threaded_poll_get(m_poll), AvahiClientFlags(0),
                                     &AvahiDeskPresence::clientChanged, this, &error);
         if (!m_client) {
-            qCInfo(lcOrders) << "Other desks of the shop cannot be seen: no mDNS service:" << avahi_strerror(error);
+            qCInfo(lcOrders) << "Other desks of the shop cannot be seen: no mDNS service:"
+                             << avahi_strerror(error);
             return false;
         }
         if (!avahi_service_browser_new(m_client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, kServiceType, nullptr,
@@ -137,8 +138,8 @@ private:
         int result = 0;
         if (avahi_entry_group_is_empty(m_group)) {
             result = avahi_entry_group_add_service_strlst(m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
-                                                          AvahiPublishFlags(0), instance.constData(), kServiceType,
-                                                          nullptr, nullptr, kNoPort, txt);
+                                                          AvahiPublishFlags(0), instance.constData(),
+                                                          kServiceType, nullptr, nullptr, kNoPort, txt);
             if (result >= 0)
                 result = avahi_entry_group_commit(m_group);
         } else {
@@ -148,7 +149,8 @@ private:
         }
         avahi_string_list_free(txt);
         if (result < 0)
-            qCWarning(lcOrders) << "This desk cannot announce itself to the other desks:" << avahi_strerror(result);
+            qCWarning(lcOrders) << "This desk cannot announce itself to the other desks:"
+                                << avahi_strerror(result);
     }
 
     // On Avahi's thread.
@@ -226,9 +228,9 @@ private:
                 return;
             // The resolver stays while the desk is announced: it reports each change of its TXT
             // record, which is how a desk that stops printing is seen.
-            AvahiServiceResolver* resolver =
-                avahi_service_resolver_new(self->m_client, interface, protocol, name, type, domain,
-                                           AVAHI_PROTO_INET, AvahiLookupFlags(0), &AvahiDeskPresence::resolved, self);
+            AvahiServiceResolver* resolver = avahi_service_resolver_new(
+                self->m_client, interface, protocol, name, type, domain, AVAHI_PROTO_INET,
+                AvahiLookupFlags(0), &AvahiDeskPresence::resolved, self);
             if (!resolver)
                 return;
             self->m_resolvers.emplace(instance, resolver);
@@ -272,8 +274,8 @@ private:
     }
 
     static void resolved(AvahiServiceResolver*, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
-                         const char* name, const char*, const char*, const char*, const AvahiAddress*, uint16_t,
-                         AvahiStringList* txt, AvahiLookupResultFlags flags, void* data) {
+                         const char* name, const char*, const char*, const char*, const AvahiAddress*,
+                         uint16_t, AvahiStringList* txt, AvahiLookupResultFlags flags, void* data) {
         auto* self = static_cast<AvahiDeskPresence*>(data);
         const QString instance = QString::fromUtf8(name);
         {

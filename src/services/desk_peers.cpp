@@ -61,8 +61,11 @@ void DeskPeers::setShop(const QString& shopAddress, bool autoPrintEnabled) {
 
 void DeskPeers::announce() {
     if (m_presence)
-        m_presence->announce({.shop = m_shop, .name = m_name, .printing = m_since.has_value(),
-                              .since = m_since.value_or(0), .instance = {}});
+        m_presence->announce({.shop = m_shop,
+                              .name = m_name,
+                              .printing = m_since.has_value(),
+                              .since = m_since.value_or(0),
+                              .instance = {}});
 }
 
 void DeskPeers::showPrintingDesk(std::optional<QString> desk) {
@@ -120,7 +123,9 @@ QCoro::Task<bool> DeskPeers::mayPrint() {
     const QString other = verdict.printingDesk.value_or(QString());
     if (before && !m_since)
         qCInfo(lcOrders).noquote()
-            << QStringLiteral("Automatic printing stops here: the desk %1 prints the shop's orders from now on").arg(other);
+            << QStringLiteral(
+                   "Automatic printing stops here: the desk %1 prints the shop's orders from now on")
+                   .arg(other);
     else if (!verdict.mayPrint && !m_held && m_autoPrintEnabled)
         qCInfo(lcOrders).noquote()
             << QStringLiteral("Automatic printing held: the desk %1 prints the shop's orders").arg(other);
@@ -133,9 +138,9 @@ QCoro::Task<bool> DeskPeers::mayPrint() {
 void DeskPeers::printHereInstead() {
     const QList<DeskClaim> peers = m_presence ? m_presence->peers() : QList<DeskClaim>();
     m_since = takeoverSince(peers, m_shop, nowSeconds());
-    qCInfo(lcOrders).noquote()
-        << QStringLiteral("The staff chose this desk to print the shop's orders instead of %1")
-               .arg(m_printingDesk.value_or(QStringLiteral("the desk printing them")));
+    qCInfo(lcOrders).noquote() << QStringLiteral(
+                                      "The staff chose this desk to print the shop's orders instead of %1")
+                                      .arg(m_printingDesk.value_or(QStringLiteral("the desk printing them")));
     announce();
     followPeers();
 }

@@ -9,7 +9,6 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
-
 #include <QString>
 
 namespace brevalo {

@@ -18,8 +18,9 @@ QList<DeskClaim> rivalsOf(const QList<DeskClaim>& peers, const QString& shop, co
 }
 
 std::optional<DeskClaim> newestOf(const QList<DeskClaim>& claims) {
-    const auto newest = std::max_element(claims.cbegin(), claims.cend(),
-                                         [](const DeskClaim& a, const DeskClaim& b) { return isNewerClaim(b, a); });
+    const auto newest =
+        std::max_element(claims.cbegin(), claims.cend(),
+                         [](const DeskClaim& a, const DeskClaim& b) { return isNewerClaim(b, a); });
     if (newest == claims.cend())
         return std::nullopt;
     return *newest;
@@ -47,8 +48,8 @@ ClaimVerdict judgeClaim(const OwnDesk& own, const QList<DeskClaim>& peers, qint6
         }
         return verdict;
     }
-    const DeskClaim mine{.shop = own.shop, .name = own.name, .printing = true, .since = *own.since,
-                         .instance = own.instance};
+    const DeskClaim mine{
+        .shop = own.shop, .name = own.name, .printing = true, .since = *own.since, .instance = own.instance};
     if (newest && isNewerClaim(*newest, mine))
         return verdict;
     verdict.since = own.since;

@@ -51,7 +51,8 @@ public:
     // Starts it as the desk `name` on the current preferences; its first run ended.
     std::optional<State> start(const QString& name) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("BREVALO_TEST_DESK_B_BUS"));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                           qEnvironmentVariable("BREVALO_TEST_DESK_B_BUS"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(BREVALO_OTHER_DESK_PATH), {preferencesFolder().path(), name});
@@ -90,6 +91,18 @@ private:
 
     QProcess m_process;
 };
+
+// Whether the avahi-daemon at the D-Bus address in `busVariable` knows of no desk: those of the
+// previous test, under the same names, are gone from its cache.
+bool noDeskAnnounced(const char* busVariable) {
+    QProcess browse;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable(busVariable));
+    browse.setProcessEnvironment(environment);
+    browse.start(QStringLiteral("avahi-browse"), {"--parsable", "--terminate", "_brevalo-desk._tcp"});
+    return browse.waitForFinished(kWaitMs) && browse.exitCode() == 0 &&
+           !browse.readAllStandardOutput().contains("_brevalo-desk._tcp");
+}
 
 QList<qint64> printStartsOf(const std::optional<OtherDeskProcess::State>& state) {
     return state ? state->printStarts : QList<qint64>{-1};
@@ -147,6 +160,8 @@ void TwoDesksTest::initTestCase() {
 }
 
 void TwoDesksTest::init() {
+    QTRY_VERIFY_WITH_TIMEOUT(noDeskAnnounced("BREVALO_TEST_DESK_A_BUS"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(noDeskAnnounced("BREVALO_TEST_DESK_B_BUS"), kWaitMs);
     m_shop = std::make_unique<DemoShopProcess>(shopArguments());
     QVERIFY(m_shop->start());
     m_printer = std::make_unique<VirtualPrinterProcess>();

@@ -38,8 +38,11 @@ public:
     QList<DeskClaim> peers() const override {
         if (announced.isEmpty() || gone)
             return {};
-        return {DeskClaim{.shop = announced.last().shop, .name = kOtherDesk, .printing = printing,
-                          .since = printing ? kOtherSince : 0, .instance = kOtherDesk}};
+        return {DeskClaim{.shop = announced.last().shop,
+                          .name = kOtherDesk,
+                          .printing = printing,
+                          .since = printing ? kOtherSince : 0,
+                          .instance = kOtherDesk}};
     }
     QString instance() const override { return QStringLiteral("COUNTER-1"); }
     bool lookedAround() const override { return true; }
@@ -142,11 +145,15 @@ void OtherDeskTest::languages() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("button");
-    QTest::newRow("fr") << "fr" << "Le poste COUNTER-2 imprime déjà les commandes de cette boutique"
+    QTest::newRow("fr") << "fr"
+                        << "Le poste COUNTER-2 imprime déjà les commandes de cette boutique"
                         << "Imprimer ici plutôt";
-    QTest::newRow("es") << "es" << "El puesto COUNTER-2 ya imprime los pedidos de esta tienda"
+    QTest::newRow("es") << "es"
+                        << "El puesto COUNTER-2 ya imprime los pedidos de esta tienda"
                         << "Imprimir aquí en su lugar";
-    QTest::newRow("en") << "en" << "The desk COUNTER-2 already prints this shop's orders" << "Print here instead";
+    QTest::newRow("en") << "en"
+                        << "The desk COUNTER-2 already prints this shop's orders"
+                        << "Print here instead";
 }
 
 void OtherDeskTest::dashboardSaysWhichDeskPrints_data() {
