@@ -125,8 +125,8 @@ void OtherDeskTest::openDashboard() {
     m_stack->push(m_dashboard);
     m_stack->resize(1280, 800);
     m_stack->show();
-    QTRY_VERIFY_WITH_TIMEOUT(m_dashboard->controller().shopInfo().has_value(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_dashboard->controller().autoPrinting(), kWaitMs);
+    const OrdersController& desk = m_dashboard->controller();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.orders().size() == 1 && !desk.loading() && !desk.autoPrinting(), kWaitMs);
 }
 
 QLabel* OtherDeskTest::statusNotice() const {
