@@ -145,6 +145,12 @@ void DashboardScreen::startScreen(std::function<QWidget*()> screen) {
     startDetached(openScreen(std::move(screen)), lcDesk(), QStringLiteral("Screen above the dashboard ended"));
 }
 
+void DashboardScreen::openSettings() {
+    if (!m_screens.settings)
+        return;
+    startScreen([this] { return m_screens.settings(*m_controller); });
+}
+
 QCoro::Task<> DashboardScreen::pickDate() {
     QPointer<DashboardScreen> self(this);
     QDate initial =

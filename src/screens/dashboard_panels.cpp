@@ -194,6 +194,19 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     autoPrintOff->addWidget(m_autoPrintOffText);
     flow->addWidget(m_autoPrintOff);
 
+    m_otherDesk = new QWidget(this);
+    auto* otherDesk = new QHBoxLayout(m_otherDesk);
+    otherDesk->setContentsMargins(0, 0, 0, 0);
+    otherDesk->setSpacing(4);
+    auto* elsewhere = iconLabel(m_otherDesk);
+    setIcon(elsewhere, icons::Icon::Pause, 16, theme::kAutoPrintOff);
+    m_otherDeskText = new QLabel(m_otherDesk);
+    m_otherDeskText->setObjectName(QStringLiteral("statusOtherDesk"));
+    m_otherDeskText->setFont(theme::pixelFont(this, 12));
+    otherDesk->addWidget(elsewhere);
+    otherDesk->addWidget(m_otherDeskText);
+    flow->addWidget(m_otherDesk);
+
     rebuild();
     showCountdown(controller.secondsToRefresh());
 }
@@ -245,6 +258,13 @@ void StatusBar::rebuild() {
 
     m_autoPrintOff->setVisible(!m_controller.autoPrintEnabled());
     m_autoPrintOffText->setText(colored(t.impressionAutoDesactivee(), theme::kAutoPrintOff));
+    // Automatic printing is on here, and held because another desk of the shop prints.
+    const std::optional<QString>& printingDesk = m_controller.printingDesk();
+    m_otherDesk->setVisible(m_controller.autoPrintEnabled() && printingDesk.has_value());
+    if (printingDesk) {
+        m_otherDeskText->setText(colored(t.autrePosteImprime(*printingDesk), theme::kAutoPrintOff));
+        m_otherDeskText->setAccessibleName(t.autrePosteImprime(*printingDesk));
+    }
     updateGeometry();
 }
 

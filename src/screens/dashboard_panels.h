@@ -78,6 +78,8 @@ private:
     QLabel* m_countdownText;
     QWidget* m_autoPrintOff;
     QLabel* m_autoPrintOffText;
+    QWidget* m_otherDesk;
+    QLabel* m_otherDeskText;
 };
 
 // {minutes}:{seconds}, seconds on two digits: 75 gives 1:15.

@@ -128,7 +128,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("body"));
     m_notConfigured = new CenteredMessage(
-        icons::Icon::Store, [this] { startScreen(m_screens.settings); }, m_body);
+        icons::Icon::Store, [this] { openSettings(); }, m_body);
     m_body->addWidget(m_notConfigured);
 
     m_loadingPage = new QWidget(m_body);
@@ -175,7 +175,7 @@ DashboardScreen::DashboardScreen(OrdersControllerDependencies dependencies, Scre
     // Side menu, laid over the whole screen when open. The screens it leads to are opened like any
     // other screen above the dashboard; one this build does not have leaves the choice with no effect
     // beyond closing the menu.
-    m_sideMenu = new SideMenu({.onSettings = [this] { startScreen(m_screens.settings); },
+    m_sideMenu = new SideMenu({.onSettings = [this] { openSettings(); },
                                .onPrintTest = [this] { startScreen(m_screens.printTest); },
                                .onAbout = [this] { startScreen(m_screens.about); }},
                               this);

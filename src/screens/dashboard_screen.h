@@ -42,7 +42,8 @@ public:
     // screen does not exist in this build. The printer wizard is opened through the program's one
     // printer opener, as from every other printer button.
     struct Screens {
-        std::function<QWidget*()> settings;
+        // Given the dashboard's order desk, which the settings show part of.
+        std::function<QWidget*(OrdersController&)> settings;
         std::function<QWidget*()> printTest;
         std::function<QWidget*()> about;
         PrinterSetup printerSetup;
@@ -113,6 +114,7 @@ private:
     // Start the operation of the same name without waiting for it.
     void startOpenToday(bool open);
     void startScreen(std::function<QWidget*()> screen);
+    void openSettings();
     void refresh();
     bool isShown() const;
 

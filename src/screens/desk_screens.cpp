@@ -8,9 +8,10 @@ namespace brevalo {
 
 DashboardScreen::Screens deskScreens(PrinterSetup printerSetup) {
     return {
-        .settings = [printerSetup]() -> QWidget* {
+        .settings = [printerSetup](OrdersController& desk) -> QWidget* {
             SettingsServices services;
             services.printerSetup = printerSetup;
+            services.desk = &desk;
             return new SettingsScreen(std::move(services));
         },
         .printTest = [printerSetup]() -> QWidget* {

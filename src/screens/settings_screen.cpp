@@ -10,6 +10,7 @@
 #include "l10n/language.h"
 #include "models/printer_config_store.h"
 #include "models/shop_info.h"
+#include "screens/other_desk_notice.h"
 #include "screens/setup_parts.h"
 #include "services/alert_sound_service.h"
 #include "services/autostart.h"
@@ -92,6 +93,7 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     auto* switches = new SetupCard(columnHolder);
     m_autoPrint = new SwitchRow(switches);
     m_alarm = new SwitchRow(switches);
+    m_otherDesk = new OtherDeskNotice(m_services.desk, switches);
     m_sound = new SwitchRow(switches);
     m_repeatSound = new SwitchRow(switches);
     m_soundTest = new IconButton(icons::Icon::Speaker, theme::kPrimary, switches);
@@ -102,6 +104,7 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     m_startWithComputer = new SwitchRow(switches);
     switches->content()->addWidget(m_autoPrint);
     switches->content()->addWidget(m_alarm);
+    switches->content()->addWidget(m_otherDesk);
     switches->addDivider();
     switches->content()->addWidget(m_sound);
     switches->content()->addWidget(m_repeatSound);
@@ -166,6 +169,9 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
                 if (!QSettings().contains(DeskSettings::kRepeatSoundKey))
                     m_repeatSound->toggle()->setChecked(!on);
             });
+    connect(m_autoPrint->toggle(), &ToggleSwitch::toggled, m_otherDesk, &OtherDeskNotice::setPrintingAllowed);
+    connect(m_otherDesk, &OtherDeskNotice::printingMoved, this,
+            [this](const QString& desk) { showMessage(Language::texts().impressionBientotIci(desk)); });
     connect(m_sound->toggle(), &ToggleSwitch::clicked, this,
             [this](bool on) { store({.soundEnabled = on}); });
     connect(m_alarm->toggle(), &ToggleSwitch::clicked, this, [this](bool on) { store({.alarmEnabled = on}); });

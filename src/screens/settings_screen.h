@@ -3,6 +3,7 @@
 #include "models/printer_config.h"
 #include "screens/printer_setup.h"
 #include "services/desk_settings.h"
+#include "services/orders_controller.h"
 #include "services/printing/printer_service.h"
 #include "services/security_key_store.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -22,6 +24,7 @@ namespace brevalo {
 class IconButton;
 class LabelledField;
 class MessageBar;
+class OtherDeskNotice;
 class NoOverscrollScrollArea;
 class PrinterCard;
 class ScreenTitleBar;
@@ -37,6 +40,8 @@ struct SettingsServices {
     // Plays the new-order sound once, to its end.
     std::function<QCoro::Task<>()> playSound;
     std::chrono::milliseconds keyStoreLimit = SecurityKeyStore::kDefaultLimit;
+    // The order desk, to say which desk of the shop prints its orders; none shows nothing of it.
+    QPointer<OrdersController> desk = nullptr;
 };
 
 // Where the staff set the desk up: the shop link, the refresh interval, the switches, the
@@ -81,6 +86,7 @@ public:
     ToggleSwitch* repeatSoundSwitch() const;
     ToggleSwitch* screensaverSwitch() const;
     ToggleSwitch* startWithComputerSwitch() const;
+    OtherDeskNotice* otherDeskNotice() const { return m_otherDesk; }
     QComboBox* languageList() const { return m_language; }
     QPushButton* saveButton() const { return m_save; }
     IconButton* shopTestButton() const { return m_shopTest; }
@@ -121,6 +127,7 @@ private:
     IconButton* m_shopTest;
     SwitchRow* m_autoPrint;
     SwitchRow* m_alarm;
+    OtherDeskNotice* m_otherDesk;
     SwitchRow* m_sound;
     SwitchRow* m_repeatSound;
     IconButton* m_soundTest;

@@ -152,6 +152,21 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
             order = order.copyWith({.printed = true});
     }
 
+    // Another desk of the shop may print its orders; the marks of tickets printed here still go.
+    if (m_desk.mayPrint) {
+        const bool mayPrint = co_await m_desk.mayPrint();
+        if (!self)
+            co_return;
+        if (!mayPrint) {
+            // A failure of this desk's last ticket is no longer the desk's to retry.
+            if (m_error) {
+                m_error.reset();
+                notify();
+            }
+            co_return;
+        }
+    }
+
     QList<BrevaloOrder> candidates;
     std::copy_if(todays.cbegin(), todays.cend(), std::back_inserter(candidates),
                  [this](const BrevaloOrder& order) { return shouldPrint(order); });

@@ -47,6 +47,8 @@ public:
         std::function<BrevaloApi*()> shop;
         // The desk's printer was found again at another address; `lost` is the one it replaces.
         std::function<void(const PrinterConfig& lost, const PrinterConfig& found)> printerMoved = {};
+        // Whether this desk may print automatically now, asked once per run; none lets it.
+        std::function<QCoro::Task<bool>()> mayPrint = {};
     };
 
     // A ticket printed this long after the desk first saw its order's print request says so.

@@ -264,6 +264,14 @@ QUrl BrevaloApi::buildEndpoint(const QString& shopUrl, const QString& securityKe
     return makeEndpoint(shopUrl, securityKey).url;
 }
 
+QString BrevaloApi::shopAddress() const {
+    QueryParameters parameters = m_parameters;
+    parameters.removeIf([](const auto& parameter) { return parameter.first == u"key"; });
+    QUrl url = m_endpoint;
+    url.setQuery(encodeQuery(parameters), QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
 QUrl BrevaloApi::uriFor(const QueryParameters& parameters) const {
     QueryParameters merged = m_parameters;
     for (const auto& [name, value] : parameters)

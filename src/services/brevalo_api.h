@@ -66,6 +66,9 @@ public:
     static QUrl buildEndpoint(const QString& shopUrl, const QString& securityKey);
 
     QUrl endpoint() const { return m_endpoint; }
+    // The module's address as this client asks it, without the key: the same for every desk of
+    // the shop whatever way its address was typed.
+    QString shopAddress() const;
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
     // The endpoint with the given parameters after its own; a name it already has keeps its

@@ -42,6 +42,8 @@ QCoro::Task<> playAlarmSound() {
 OrdersController::OrdersController(OrdersControllerDependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_dependencies(withClock(std::move(dependencies)))
+    , m_peers(m_dependencies.deskPresence ? m_dependencies.deskPresence() : nullptr, m_dependencies.clock,
+              m_dependencies.deskName)
     , m_printer({.settings = [this]() -> const DeskSettings& { return m_settings; },
                  .shopInfo = [this]() -> const std::optional<ShopInfo>& { return m_shopInfo; },
                  .shop = [this] { return m_api.get(); },
@@ -49,10 +51,12 @@ OrdersController::OrdersController(OrdersControllerDependencies dependencies, QO
                      [this](const PrinterConfig& lost, const PrinterConfig& found) {
                          if (m_settings.printer == lost)
                              m_settings.printer = found;
-                     }},
+                     },
+                 .mayPrint = [this] { return m_peers.mayPrint(); }},
                 m_dependencies.clock, m_dependencies.printerService)
     , m_alarm(m_dependencies.clock) {
     connect(&m_printer, &AutoPrinter::changed, this, &OrdersController::notify);
+    connect(&m_peers, &DeskPeers::changed, this, &OrdersController::notify);
     connect(&m_printer, &AutoPrinter::lateTicketsPrinted, this, [this](int count, const QDateTime& since) {
         if (!m_disposed)
             emit lateTicketsPrinted(count, since);
@@ -163,6 +167,7 @@ QCoro::Task<> OrdersController::reloadSettings() {
 
     m_shopError.reset();
     connectShop();
+    m_peers.setShop(m_api ? m_api->shopAddress() : QString(), m_settings.autoPrintEnabled);
     m_statuses.clear();
     followKeyWait();
 

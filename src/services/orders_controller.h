@@ -6,6 +6,8 @@
 #include "services/auto_printer.h"
 #include "services/brevalo_api.h"
 #include "services/clock.h"
+#include "services/desk_peers.h"
+#include "services/desk_presence.h"
 #include "services/desk_settings.h"
 #include "services/print_ledger.h"
 #include "services/printing/printer_service.h"
@@ -50,6 +52,10 @@ struct OrdersControllerDependencies {
     std::chrono::milliseconds shopTimeout = BrevaloApi::kDefaultTimeout;
     // Where the record of printed tickets is kept across restarts; none keeps it in memory only.
     std::optional<QString> ledgerFile = PrintLedger::defaultFile();
+    // How the desk sees the other desks of its shop on the local network; none sees no other desk.
+    std::function<std::unique_ptr<DeskPresence>()> deskPresence = &systemDeskPresence;
+    // The name this desk announces to the other desks.
+    QString deskName = DeskPeers::hostName();
 };
 
 // The state of the order desk: polls the shop for the day's orders, keeps what this desk knows that
@@ -106,6 +112,8 @@ public:
     std::optional<QString> ledgerProblem() const;
     // Raised while orders of today cannot print or the shop does not answer (changed()).
     const Alarm& alarm() const { return m_alarm; }
+    // Another desk of the shop prints its orders automatically, in place of this one: its name.
+    const std::optional<QString>& printingDesk() const { return m_peers.printingDesk(); }
 
     // The shop's date when it gave one, else the computer's.
     QString today() const;
@@ -135,6 +143,9 @@ public:
     void silenceAlarm() { m_alarm.silence(); }
     // Someone pressed or typed on the desk: new orders no longer call for them.
     void deskTouched() { m_alarm.touched(); }
+    // The staff choose this desk to print the shop's orders automatically rather than the desk
+    // printing them now, which stops at its next refresh.
+    void printHereInstead() { m_peers.printHereInstead(); }
     // YYYY-MM-DD, the year without leading zeros.
     static QString formatDate(const QDate& date);
 
@@ -214,6 +225,7 @@ private:
     // When the credential store was last asked, on the clock's steady time.
     std::chrono::milliseconds m_keyReadAt{0};
     std::optional<QString> m_lastDay;
+    DeskPeers m_peers;
     AutoPrinter m_printer;
     // The day of the orders the last automatic-printing run was given.
     QString m_printDay;

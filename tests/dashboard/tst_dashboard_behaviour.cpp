@@ -134,7 +134,7 @@ private:
                 return widget;
             };
         };
-        screens.settings = screen(QStringLiteral("settings"));
+        screens.settings = [open = screen(QStringLiteral("settings"))](OrdersController&) { return open(); };
         screens.printTest = screen(QStringLiteral("printTest"));
         screens.about = screen(QStringLiteral("about"));
         // The wizard as the program opens it: pushed above the dashboard, left without a printer.

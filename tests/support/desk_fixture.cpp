@@ -154,6 +154,8 @@ OrdersControllerDependencies testDependencies(std::shared_ptr<ManualClock> clock
     dependencies.readSecurityKey = &noStoredKey;
     dependencies.shopTimeout = std::chrono::seconds(10);
     dependencies.ledgerFile.reset();
+    // Each desk prints as if it were alone, whatever mDNS service the test's network offers.
+    dependencies.deskPresence = {};
     return dependencies;
 }
 
