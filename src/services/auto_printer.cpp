@@ -163,6 +163,7 @@ QCoro::Task<> AutoPrinter::run(QList<BrevaloOrder> todays) {
                 m_error.reset();
                 notify();
             }
+            noteLeftByOtherDesk(todays);
             co_return;
         }
     }
@@ -447,6 +448,22 @@ void AutoPrinter::noteUnprinted(const QList<BrevaloOrder>& todays, std::optional
         m_unprinted = std::move(unprinted);
         notify();
     }
+}
+
+// While another desk prints the shop's orders, an order it leaves unprinted for long calls for the
+// staff here: that desk may have lost its printer, or its computer may be off without a word on the
+// network. This desk does not print it by itself, which could print it twice.
+void AutoPrinter::noteLeftByOtherDesk(const QList<BrevaloOrder>& todays) {
+    QList<BrevaloOrder> waitingLong;
+    for (const BrevaloOrder& order : todays) {
+        const std::optional<QDateTime> seen = m_ledger.firstSeenAt(order);
+        if (seen && isToHandle(order) &&
+            seen->msecsTo(m_clock->now()) > std::chrono::milliseconds(kOtherDeskSilence).count())
+            waitingLong.append(order);
+    }
+    noteUnprinted(waitingLong, waitingLong.isEmpty()
+                                   ? std::nullopt
+                                   : std::optional(Language::texts().autrePosteNImprimePas()));
 }
 
 // A ticket the printer took: one taken while it reports a problem may not have come out; one taken

@@ -53,6 +53,8 @@ public:
 
     // A ticket printed this long after the desk first saw its order's print request says so.
     static constexpr std::chrono::minutes kLateAfter{10};
+    // An order of today another desk leaves unprinted this long raises the alarm here.
+    static constexpr std::chrono::minutes kOtherDeskSilence{3};
 
     AutoPrinter(Desk desk, std::shared_ptr<Clock> clock, PrinterService printerService,
                 QObject* parent = nullptr);
@@ -146,6 +148,7 @@ private:
     std::optional<HeldTicketOfToday> firstHeldTicket(const QList<BrevaloOrder>& todays) const;
     QCoro::Task<> retryPendingMarks(QList<BrevaloOrder> todays);
     void noteUnprinted(const QList<BrevaloOrder>& todays, std::optional<QString> reason);
+    void noteLeftByOtherDesk(const QList<BrevaloOrder>& todays);
     void noteTicketTaken(const BrevaloOrder& order, const std::optional<PrinterStatus>& status);
     void noteTicketOut(qint64 id);
     void adoptMovedPrinter(const PrinterConfig& lost, const PrinterConfig& found);

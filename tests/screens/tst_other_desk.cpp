@@ -72,6 +72,7 @@ private slots:
     void settingsMoveThePrintingHere_data();
     void settingsMoveThePrintingHere();
     void noticeGoesWhenTheOtherDeskStops();
+    void alarmWhenTheOtherDeskLeavesAnOrderUnprinted();
 
 private:
     void languages();
@@ -218,6 +219,28 @@ void OtherDeskTest::noticeGoesWhenTheOtherDeskStops() {
     m_presence->gone = true;
     m_presence->stopPrinting();
     QTRY_VERIFY(!statusNotice()->isVisible());
+}
+
+// The desk that prints may be off without a word on the network: an order it leaves unprinted
+// calls for the staff here after a few minutes, and this desk still prints nothing by itself.
+void OtherDeskTest::alarmWhenTheOtherDeskLeavesAnOrderUnprinted() {
+    openDashboard();
+    const OrdersController& desk = m_dashboard->controller();
+    m_clock->advance(std::chrono::minutes(2));
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.loading(), kWaitMs);
+    QVERIFY(!desk.alarm().printFailure());
+
+    m_clock->advance(std::chrono::minutes(2));
+    QTRY_VERIFY_WITH_TIMEOUT(desk.alarm().raised(), kWaitMs);
+    QCOMPARE(desk.alarm().printFailure()->reason,
+             QStringLiteral("waiting for over 3 minutes for the desk that prints this shop's orders"));
+    QCOMPARE(desk.alarm().printFailure()->orders.size(), 1);
+
+    // The other desk prints it after all.
+    m_shop->addOrders({QJsonObject{{"id", 1}, {"printed", 1}}});
+    m_clock->advance(std::chrono::seconds(30));
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.alarm().raised(), kWaitMs);
+    QVERIFY(m_printer->jobFiles().isEmpty());
 }
 
 QTEST_MAIN(OtherDeskTest)
