@@ -92,8 +92,8 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     // Switches
     auto* switches = new SetupCard(columnHolder);
     m_autoPrint = new SwitchRow(switches);
-    m_alarm = new SwitchRow(switches);
     m_otherDesk = new OtherDeskNotice(m_services.desk, switches);
+    m_alarm = new SwitchRow(switches);
     m_sound = new SwitchRow(switches);
     m_repeatSound = new SwitchRow(switches);
     m_soundTest = new IconButton(icons::Icon::Speaker, theme::kPrimary, switches);
@@ -103,8 +103,8 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     m_minutes->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_startWithComputer = new SwitchRow(switches);
     switches->content()->addWidget(m_autoPrint);
-    switches->content()->addWidget(m_alarm);
     switches->content()->addWidget(m_otherDesk);
+    switches->content()->addWidget(m_alarm);
     switches->addDivider();
     switches->content()->addWidget(m_sound);
     switches->content()->addWidget(m_repeatSound);
@@ -199,7 +199,7 @@ SettingsScreen::SettingsScreen(Services services, QWidget* parent)
     // Keyboard order: top to bottom, as the screen reads.
     QWidget* order[] = {m_titleBar->backButton(), m_scroll, m_url->edit(),        m_key->edit(),
                         m_refresh->edit(),        m_shopTest,           m_autoPrint->toggle(),
-                        m_alarm->toggle(),        m_sound->toggle(),    m_repeatSound->toggle(),
+                        m_otherDesk->printHereButton(), m_alarm->toggle(),        m_sound->toggle(),    m_repeatSound->toggle(),
                         m_soundTest,              m_screensaver->toggle(),
                         m_minutes->edit(),        m_startWithComputer->toggle(), m_language,
                         m_save,                   m_wizard,             m_printerCheck};
