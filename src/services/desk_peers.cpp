@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 // How long a desk starting waits to see the desks already printing before it decides: mDNS answers
 // a question on the link within a second or so.
 constexpr std::chrono::milliseconds kLookAroundLimit = 3s;
+// How long a new claim is announced before the desk prints on it, long enough for another desk that
+// claimed in the same moment to see it and answer.
+constexpr std::chrono::milliseconds kClaimSettling = 3s;
 
 } // namespace
 
@@ -112,12 +115,24 @@ QCoro::Task<bool> DeskPeers::mayPrint() {
             co_return false;
     }
 
-    const QList<DeskClaim> peers = m_presence->peers();
     const std::optional<qint64> before = m_since;
-    const ClaimVerdict verdict = judgeClaim(ownDesk(), peers, nowSeconds());
+    ClaimVerdict verdict = judgeClaim(ownDesk(), m_presence->peers(), nowSeconds());
     m_since = verdict.since;
     if (m_since != before)
         announce();
+    if (!before && verdict.mayPrint) {
+        // Two desks brought back by one power cut claim together, each before it hears the other:
+        // neither prints on its claim before the other had time to answer it.
+        Wakeup settled(kClaimSettling);
+        co_await settled.wait();
+        if (!self)
+            co_return false;
+        verdict = judgeClaim(ownDesk(), m_presence->peers(), nowSeconds());
+        const std::optional<qint64> claimed = m_since;
+        m_since = verdict.since;
+        if (m_since != claimed)
+            announce();
+    }
     showPrintingDesk(verdict.printingDesk);
 
     const QString other = verdict.printingDesk.value_or(QString());

@@ -3,8 +3,12 @@
 // tst_two_desks, inside namespaces.
 
 #include "services/brevalo_api.h"
+#include "services/desk_peers.h"
+#include "services/desk_presence.h"
 #include "services/printing_claim.h"
+#include "support/manual_clock.h"
 
+#include <QCoroTask>
 #include <QTest>
 
 using namespace brevalo;
@@ -33,6 +37,37 @@ OwnDesk counter1(std::optional<qint64> since, bool autoPrintEnabled = true) {
             .since = since};
 }
 
+// One desk's side of a link that carries announcements only when the test says so, as two desks
+// that claim in the same moment have not heard each other yet.
+class LinkedPresence final : public DeskPresence {
+public:
+    explicit LinkedPresence(QString instance)
+        : m_instance(std::move(instance)) {}
+
+    void announce(const DeskClaim& claim) override {
+        m_waiting = claim;
+        m_waiting->instance = m_instance;
+    }
+    QList<DeskClaim> peers() const override {
+        return other && other->m_heard ? QList<DeskClaim>{*other->m_heard} : QList<DeskClaim>{};
+    }
+    QString instance() const override { return m_instance; }
+    bool lookedAround() const override { return true; }
+
+    // The last announcement reaches the other desk.
+    void deliver() {
+        m_heard = m_waiting;
+        emit other->peersChanged();
+    }
+
+    LinkedPresence* other = nullptr;
+
+private:
+    QString m_instance;
+    std::optional<DeskClaim> m_waiting;
+    std::optional<DeskClaim> m_heard;
+};
+
 } // namespace
 
 class PrintingClaimTest : public QObject {
@@ -43,6 +78,7 @@ private slots:
     void whoPrints();
     void takeoverIsNewerThanEveryClaimSeen();
     void twoDesksClaimingAtOnceAgreeOnOne();
+    void twoDesksStartingTogetherNeverBothPrint();
     void shopIsKnownByItsAddressWithoutTheKey_data();
     void shopIsKnownByItsAddressWithoutTheKey();
 };
@@ -159,6 +195,38 @@ void PrintingClaimTest::twoDesksClaimingAtOnceAgreeOnOne() {
                       .shop = kShop, .name = a.name, .printing = false, .since = 0, .instance = a.instance};
         QVERIFY(judgeClaim(winner, {loserLetGo}, kNow + 30).mayPrint);
     }
+}
+
+// Both desks claim before either hears the other: neither prints on its claim until the other has
+// had time to answer, then only one goes on.
+void PrintingClaimTest::twoDesksStartingTogetherNeverBothPrint() {
+    const QString shop = QStringLiteral("https://shop.example/index.php");
+    const auto clock = std::make_shared<ManualClock>(QDateTime::fromSecsSinceEpoch(kNow));
+    auto first = std::make_unique<LinkedPresence>(QStringLiteral("COUNTER-1"));
+    auto second = std::make_unique<LinkedPresence>(QStringLiteral("COUNTER-2"));
+    LinkedPresence* linkOne = first.get();
+    LinkedPresence* linkTwo = second.get();
+    linkOne->other = linkTwo;
+    linkTwo->other = linkOne;
+    DeskPeers one(std::move(first), clock, QStringLiteral("COUNTER-1"));
+    DeskPeers two(std::move(second), clock, QStringLiteral("COUNTER-2"));
+    one.setShop(shop, true);
+    two.setShop(shop, true);
+
+    QCoro::Task<bool> oneAsks = one.mayPrint();
+    QCoro::Task<bool> twoAsks = two.mayPrint();
+    linkOne->deliver();
+    linkTwo->deliver();
+    const bool onePrints = QCoro::waitFor(std::move(oneAsks));
+    const bool twoPrints = QCoro::waitFor(std::move(twoAsks));
+    QVERIFY(!(onePrints && twoPrints));
+
+    // Each hears the other's answer; at the next refresh exactly one prints.
+    linkOne->deliver();
+    linkTwo->deliver();
+    const bool oneThen = QCoro::waitFor(one.mayPrint());
+    const bool twoThen = QCoro::waitFor(two.mayPrint());
+    QCOMPARE(int(oneThen) + int(twoThen), 1);
 }
 
 void PrintingClaimTest::shopIsKnownByItsAddressWithoutTheKey_data() {
