@@ -38,6 +38,21 @@ void setIcon(QLabel* label, icons::Icon icon, int size, QRgb color) {
     label->setFixedSize(size, size);
 }
 
+// A status-bar item saying why this desk prints nothing by itself: the pause sign and `text`.
+QWidget* pausedPrintingItem(QWidget* parent, QLabel*& text) {
+    auto* item = new QWidget(parent);
+    auto* layout = new QHBoxLayout(item);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* pause = iconLabel(item);
+    setIcon(pause, icons::Icon::Pause, 16, theme::kAutoPrintOff);
+    text = new QLabel(item);
+    text->setFont(theme::pixelFont(parent, 12));
+    layout->addWidget(pause);
+    layout->addWidget(text);
+    return item;
+}
+
 } // namespace
 
 QString countdownText(int seconds) {
@@ -182,29 +197,10 @@ StatusBar::StatusBar(const OrdersController& controller, std::function<void(bool
     countdown->addWidget(m_countdownText);
     flow->addWidget(m_countdown);
 
-    m_autoPrintOff = new QWidget(this);
-    auto* autoPrintOff = new QHBoxLayout(m_autoPrintOff);
-    autoPrintOff->setContentsMargins(0, 0, 0, 0);
-    autoPrintOff->setSpacing(4);
-    auto* pause = iconLabel(m_autoPrintOff);
-    setIcon(pause, icons::Icon::Pause, 16, theme::kAutoPrintOff);
-    m_autoPrintOffText = new QLabel(m_autoPrintOff);
-    m_autoPrintOffText->setFont(theme::pixelFont(this, 12));
-    autoPrintOff->addWidget(pause);
-    autoPrintOff->addWidget(m_autoPrintOffText);
+    m_autoPrintOff = pausedPrintingItem(this, m_autoPrintOffText);
     flow->addWidget(m_autoPrintOff);
-
-    m_otherDesk = new QWidget(this);
-    auto* otherDesk = new QHBoxLayout(m_otherDesk);
-    otherDesk->setContentsMargins(0, 0, 0, 0);
-    otherDesk->setSpacing(4);
-    auto* elsewhere = iconLabel(m_otherDesk);
-    setIcon(elsewhere, icons::Icon::Pause, 16, theme::kAutoPrintOff);
-    m_otherDeskText = new QLabel(m_otherDesk);
+    m_otherDesk = pausedPrintingItem(this, m_otherDeskText);
     m_otherDeskText->setObjectName(QStringLiteral("statusOtherDesk"));
-    m_otherDeskText->setFont(theme::pixelFont(this, 12));
-    otherDesk->addWidget(elsewhere);
-    otherDesk->addWidget(m_otherDeskText);
     flow->addWidget(m_otherDesk);
 
     rebuild();

@@ -19,9 +19,9 @@ namespace {
 
 constexpr const char* kServiceType = "_brevalo-desk._tcp";
 // A desk takes no connection: the announcement carries only its TXT record. DNS-SD still needs a
-// port in the SRV record; 9, the discard service, is the one its specification gives to a service
-// that is announced but never connected to (Avahi also accepts 0, which some browsers drop as a
-// broken record).
+// port in the SRV record; 9, the discard port, is the customary placeholder for a service that is
+// announced but never connected to (Avahi also accepts 0, which some browsers drop as a broken
+// record).
 constexpr uint16_t kNoPort = 9;
 
 // The TXT record's value for `key`, or empty.
